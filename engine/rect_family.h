@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/engine.h"
+#include "engine/pattern_table.h"
+
+namespace kolra {
+
+// One step of the windowed Rect family.
+void stepRect(Engine& engine, Int16 patternIndex);
+
+}  // namespace kolra

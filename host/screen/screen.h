@@ -1,0 +1,112 @@
+#pragma once
+
+// The seam between the platform stand-ins and a real or simulated display. A host layer
+// (host/win, host/dos) composes its picture in memory and talks to the world only through
+// these calls; the SDL2 screen shows it on a display, the headless screen plays a script.
+
+#include <cstdint>
+#include <string_view>
+
+namespace kolra::screen {
+
+// Keys the hosts understand. Letters and digits carry their lower-case ASCII codes, so
+// Key('a') … Key('z') and Key('0') … Key('9') are keys too.
+enum class Key : std::uint16_t {
+  none = 0,
+  tab = '\t',
+  enter = '\r',
+  escape = 0x1B,
+  space = ' ',
+  left = 256,
+  right,
+  up,
+  down,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  pause,
+  other,  // a key the hosts have no code for
+};
+
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+struct InputEvent {
+  enum class Type { none, keyDown, keyUp, click, resize, close };
+  Type type = Type::none;
+  Key key = Key::none;  // keyDown, keyUp
+  Modifiers modifiers;  // keyDown, keyUp
+  int x = 0;            // click: pixel of the window surface (the menu bar included)
+  int y = 0;
+  int width = 0;  // resize: the new size of the whole window surface
+  int height = 0;
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
+// A picture to show: width × height pixels, row after row, each 0x00RRGGBB.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  const std::uint32_t* pixels = nullptr;
+};
+
+// Whoever owns the picture hands it over on demand, so that a screen composes a frame only
+// when it is about to show one, never once per drawing call.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // The current picture; valid until the next call.
+  virtual Frame currentFrame() = 0;
+};
+
+// What the emulated machine did since the host last yielded: drawing calls made and pixels
+// they touched on the surface (visible pixels only).
+struct Work {
+  std::uint64_t calls = 0;
+  std::uint64_t pixels = 0;
+};
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // Reaches the display system; false when there is none (failureReason says why).
+  virtual bool connect() = 0;
+  // One line for standard error saying why the last call that could fail failed.
+  virtual std::string_view failureReason() const = 0;
+
+  // Opens a resizable window whose surface is width × height pixels.
+  virtual bool openWindow(int width, int height, std::string_view title) = 0;
+  // Takes the whole display at its native resolution and reports its size.
+  virtual bool openFullScreen(int& width, int& height) = 0;
+  // Gives the display back exactly as it was: leaves full screen and closes the surface.
+  virtual void close() = 0;
+
+  virtual void setTitle(std::string_view title) = 0;
+  // Where pictures come from from now on; nullptr shows nothing new.
+  virtual void setFrameSource(FrameSource* source) = 0;
+
+  // The next pending input event, if any; never waits.
+  virtual bool pollEvent(InputEvent& event) = 0;
+  // Waits for the next input event, showing new pictures meanwhile.
+  virtual InputEvent waitEvent() = 0;
+
+  // The program has yielded to the host after doing `work`: the screen paces the emulated
+  // machine against real time here and presents a frame when one is due.
+  virtual void idle(const Work& work) = 0;
+};
+
+}  // namespace kolra::screen
