@@ -9,4 +9,35 @@ namespace kolra {
 // whose index equals patternIndex.
 void stepPixel(Engine& engine, Int16 patternIndex);
 
+// The first three stages of a Pixel step, shared by both builds: the horizontal and vertical
+// sweeps (each wraps when the value before the increment is past its half-size) and the colour
+// period (pickColour, phase + 1 and tick = 0 when tick before the increment is past
+// pixelPeriod). stepPixel is this followed by the table scan.
+void advancePixelCounters(Engine& engine);
+
+// The drawers of the windowed Pixel family. Each makes its state changes first and then
+// plots its pixels in a fixed order. Diamonds, Weaver, Stria, Synchro and Mantra are the
+// same in both builds, so the full-screen family puts these very functions in its own table.
+void diamonds(Engine& engine);
+void crystals(Engine& engine);
+void weaver(Engine& engine);
+void stria(Engine& engine);
+void symmetric(Engine& engine);
+void synchro(Engine& engine);
+void mantra(Engine& engine);
+
+// The twenty pixels of Crystals without its state changes. The full-screen Crystals changes
+// the state differently but plots exactly these.
+void crystalsPixels(Engine& engine);
+
+inline constexpr PatternTable kPixelPatternTable{{
+    {1, diamonds},
+    {2, crystals},
+    {3, weaver},
+    {4, stria},
+    {5, symmetric},
+    {6, synchro},
+    {7, mantra},
+}};
+
 }  // namespace kolra
