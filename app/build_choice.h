@@ -1,0 +1,25 @@
+#pragma once
+
+// Which build runs is decided, as the original platforms decided it, by how the program was
+// started: under a desktop session the windowed build, on a text console the full-screen
+// build, and under the name kolra-fullscreen the full-screen build anywhere.
+
+#include <string_view>
+
+namespace kolra::app {
+
+enum class BuildChoice { windowed, fullScreen };
+
+struct StartContext {
+  std::string_view programPath;     // argv[0]
+  std::string_view display;         // DISPLAY, empty when unset
+  std::string_view waylandDisplay;  // WAYLAND_DISPLAY, empty when unset
+  bool onTextConsole = false;       // standard input is a virtual console
+};
+
+BuildChoice chooseBuild(const StartContext& context);
+
+// Whether a terminal device name is one of the machine's text consoles.
+bool isTextConsoleName(std::string_view ttyName);
+
+}  // namespace kolra::app

@@ -1,0 +1,229 @@
+#include "app/render_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace kolra::app {
+namespace {
+
+using screen::Key;
+
+constexpr std::int64_t kMaxStep = std::numeric_limits<std::int32_t>::max();
+
+struct Failure {
+  std::string message;
+};
+
+// A whole decimal number within [low, high], nothing else.
+std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t low,
+                                        std::int64_t high) {
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  std::int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// "WxH" with both parts within [low, high].
+std::optional<std::pair<int, int>> parseSize(std::string_view text, int low, int high) {
+  auto cross = text.find('x');
+  if (cross == std::string_view::npos) return std::nullopt;
+  auto width = parseNumber(text.substr(0, cross), low, high);
+  auto height = parseNumber(text.substr(cross + 1), low, high);
+  if (!width || !height) return std::nullopt;
+  return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"F1", Key::f1},       {"F2", Key::f2},        {"F3", Key::f3},      {"F4", Key::f4},
+    {"F5", Key::f5},       {"F6", Key::f6},        {"F7", Key::f7},      {"F8", Key::f8},
+    {"F9", Key::f9},       {"F10", Key::f10},      {"F11", Key::f11},    {"F12", Key::f12},
+    {"Space", Key::space}, {"Esc", Key::escape},   {"Enter", Key::enter}, {"Tab", Key::tab},
+    {"Left", Key::left},   {"Right", Key::right},  {"Up", Key::up},      {"Down", Key::down},
+};
+
+std::optional<Key> parseKeyName(std::string_view name) {
+  for (const NamedKey& named : kNamedKeys)
+    if (named.name == name) return named.key;
+  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+    return static_cast<Key>(name[0]);
+  return std::nullopt;
+}
+
+// One "K:EVENT" item, or a message saying what is wrong with it.
+std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std::string& error) {
+  auto bad = [&](std::string_view why) {
+    error = "--script: bad event '" + std::string(item) + "': " + std::string(why);
+    return std::nullopt;
+  };
+  auto colon = item.find(':');
+  if (colon == std::string_view::npos) return bad("expected K:EVENT");
+  auto step = parseNumber(item.substr(0, colon), 0, kMaxStep);
+  if (!step) return bad("the step must be a whole number from 0 to 2147483647");
+  std::string_view event = item.substr(colon + 1);
+
+  ScriptEvent result;
+  result.step = *step;
+  if (event.starts_with("key:")) {
+    if (!fullScreen) return bad("raw key words exist only in the full-screen build");
+    std::string_view hex = event.substr(4);
+    if (!hex.starts_with("0x") && !hex.starts_with("0X")) return bad("expected key:0xHHHH");
+    hex.remove_prefix(2);
+    unsigned word = 0;
+    auto [end, failure] = std::from_chars(hex.data(), hex.data() + hex.size(), word, 16);
+    if (hex.empty() || hex.size() > 4 || failure != std::errc{} || end != hex.data() + hex.size())
+      return bad("expected key:0xHHHH");
+    result.kind = ScriptEvent::Kind::rawKey;
+    result.value = static_cast<int>(word);
+    return result;
+  }
+  if (event.starts_with("menu:")) {
+    if (fullScreen) return bad("the full-screen build has no menu");
+    auto button = parseNumber(event.substr(5), 1, 9);
+    if (!button) return bad("the menu button must be 1 to 9");
+    result.kind = ScriptEvent::Kind::menu;
+    result.value = static_cast<int>(*button);
+    return result;
+  }
+  if (event.starts_with("size:")) {
+    if (fullScreen) return bad("the full-screen build has no window to resize");
+    auto size = parseSize(event.substr(5), 0, 32767);
+    if (!size) return bad("expected size:WxH with W and H from 0 to 32767");
+    result.kind = ScriptEvent::Kind::size;
+    result.width = size->first;
+    result.height = size->second;
+    return result;
+  }
+  if (event == "close") {
+    if (fullScreen) return bad("the full-screen build has no window to close");
+    result.kind = ScriptEvent::Kind::close;
+    return result;
+  }
+
+  result.kind = ScriptEvent::Kind::key;
+  for (;;) {
+    if (event.starts_with("Shift+") && !result.modifiers.shift) {
+      result.modifiers.shift = true;
+      event.remove_prefix(6);
+    } else if (event.starts_with("Ctrl+") && !result.modifiers.ctrl) {
+      result.modifiers.ctrl = true;
+      event.remove_prefix(5);
+    } else if (event.starts_with("Alt+") && !result.modifiers.alt) {
+      result.modifiers.alt = true;
+      event.remove_prefix(4);
+    } else {
+      break;
+    }
+  }
+  auto key = parseKeyName(event);
+  if (!key) return bad("unknown event");
+  result.key = *key;
+  return result;
+}
+
+std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, bool fullScreen,
+                                                    std::string& error) {
+  std::vector<ScriptEvent> events;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', start);
+    std::string_view item = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    auto event = parseItem(item, fullScreen, error);
+    if (!event) return std::nullopt;
+    events.push_back(*event);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  // Events of one step keep the order in which they were given.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.step < b.step; });
+  return events;
+}
+
+}  // namespace
+
+std::string_view renderUsage() {
+  return "usage: kolra-render [--fullscreen] [--size WxH] [--colours N] [--no-graphics]\n"
+         "                    --steps N [--script EVENTS] [--trace] [--png FILE]\n";
+}
+
+ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> arguments) {
+  ParsedRenderOptions parsed;
+  RenderOptions options;
+  bool haveSteps = false;
+  std::optional<std::string_view> script;
+
+  auto fail = [&](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= arguments.size()) return std::nullopt;
+      return arguments[++i];
+    };
+    if (argument == "--help" || argument == "-h") {
+      parsed.help = true;
+      return parsed;
+    } else if (argument == "--fullscreen") {
+      options.fullScreen = true;
+    } else if (argument == "--no-graphics") {
+      options.noGraphics = true;
+    } else if (argument == "--trace") {
+      options.trace = true;
+    } else if (argument == "--size") {
+      auto text = value();
+      if (!text) return fail("--size: missing value WxH");
+      auto size = parseSize(*text, 1, 32767);
+      if (!size) return fail("--size: expected WxH with W and H from 1 to 32767, got '" + std::string(*text) + "'");
+      options.width = size->first;
+      options.height = size->second;
+    } else if (argument == "--colours") {
+      auto text = value();
+      if (!text) return fail("--colours: missing value N");
+      auto colours = parseNumber(*text, 1, 256);
+      if (!colours) return fail("--colours: expected a number from 1 to 256, got '" + std::string(*text) + "'");
+      options.colours = static_cast<int>(*colours);
+    } else if (argument == "--steps") {
+      auto text = value();
+      if (!text) return fail("--steps: missing value N");
+      auto steps = parseNumber(*text, 0, kMaxStep);
+      if (!steps) return fail("--steps: expected a number from 0 to 2147483647, got '" + std::string(*text) + "'");
+      options.steps = *steps;
+      haveSteps = true;
+    } else if (argument == "--script") {
+      auto text = value();
+      if (!text) return fail("--script: missing value EVENTS");
+      script = *text;
+    } else if (argument == "--png") {
+      auto text = value();
+      if (!text || text->empty()) return fail("--png: missing value FILE");
+      options.png = std::string(*text);
+    } else {
+      return fail("unknown argument '" + std::string(argument) + "'");
+    }
+  }
+  if (!haveSteps) return fail("--steps: required");
+  // The script is read once the build is known, since which events are allowed depends on it.
+  if (script) {
+    std::string error;
+    auto events = parseScript(*script, options.fullScreen, error);
+    if (!events) return fail(error);
+    options.script = std::move(*events);
+  }
+  if (options.png && options.fullScreen && options.noGraphics)
+    return fail("--png: without a graphics mode there is no picture to write");
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace kolra::app

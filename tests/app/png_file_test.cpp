@@ -1,0 +1,70 @@
+#include "app/png_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace kolra::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() / ("kolra-png-test-" + std::to_string(::getpid()));
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+  std::string path(const char* name) const { return (directory_ / name).string(); }
+
+  fs::path directory_;
+};
+
+TEST_F(PngFileTest, WritesThePictureItReadsBack) {
+  raster::RgbFramebuffer picture(3, 2);
+  picture.at(0, 0) = 0xFF0000;
+  picture.at(1, 0) = 0x00FF00;
+  picture.at(2, 0) = 0x0000FF;
+  picture.at(0, 1) = 0x123456;
+  picture.at(2, 1) = 0xFFFFFF;
+
+  PngFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(path("out.png"), error)) << error;
+  ASSERT_TRUE(file.write(picture, error)) << error;
+
+  raster::RgbFramebuffer back;
+  ASSERT_TRUE(readPng(path("out.png"), back, error)) << error;
+  EXPECT_EQ(back, picture);
+  // Nothing but the picture is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PngFileTest, AnUnwritableTargetIsRefusedBeforeTheRun) {
+  PngFile file;
+  std::string error;
+  EXPECT_FALSE(file.open(path("missing-folder/out.png"), error));
+  EXPECT_NE(error.find("missing-folder/out.png"), std::string::npos) << error;
+}
+
+TEST_F(PngFileTest, AnAbandonedWriteLeavesTheOldFileAndNoLitter) {
+  { std::ofstream(path("out.png")) << "old"; }
+  {
+    PngFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(path("out.png"), error)) << error;
+    // The run ends without a picture: the file object goes away unwritten.
+  }
+  std::ifstream in(path("out.png"));
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace kolra::app

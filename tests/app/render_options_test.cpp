@@ -1,0 +1,124 @@
+#include "app/render_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kolra::app {
+namespace {
+
+using screen::Key;
+
+ParsedRenderOptions parse(std::vector<std::string_view> arguments) {
+  return parseRenderOptions(arguments);
+}
+
+TEST(RenderOptions, DefaultsFollowTheContract) {
+  auto parsed = parse({"--steps", "10"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const RenderOptions& options = *parsed.options;
+  EXPECT_FALSE(options.fullScreen);
+  EXPECT_EQ(options.width, 640);
+  EXPECT_EQ(options.height, 480);
+  EXPECT_EQ(options.colours, 16);
+  EXPECT_FALSE(options.noGraphics);
+  EXPECT_EQ(options.steps, 10);
+  EXPECT_TRUE(options.script.empty());
+  EXPECT_FALSE(options.trace);
+  EXPECT_FALSE(options.png);
+}
+
+TEST(RenderOptions, EveryOptionIsRead) {
+  auto parsed = parse({"--fullscreen", "--size", "320x200", "--colours", "256", "--no-graphics",
+                       "--steps", "2147483647", "--trace"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_TRUE(parsed.options->fullScreen);
+  EXPECT_EQ(parsed.options->width, 320);
+  EXPECT_EQ(parsed.options->height, 200);
+  EXPECT_EQ(parsed.options->colours, 256);
+  EXPECT_TRUE(parsed.options->noGraphics);
+  EXPECT_EQ(parsed.options->steps, 2147483647);
+  EXPECT_TRUE(parsed.options->trace);
+
+  parsed = parse({"--steps", "0", "--png", "out.png", "--size", "1x32767"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->png, "out.png");
+  EXPECT_EQ(parsed.options->width, 1);
+  EXPECT_EQ(parsed.options->height, 32767);
+}
+
+TEST(RenderOptions, ScriptEventsAreReadAndOrderedByStep) {
+  auto parsed = parse({"--steps", "9", "--script",
+                       "5:F5,0:menu:9,5:Shift+F1,3:size:0x32767,3:close,7:Ctrl+Alt+a,7:0,1:Esc"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  using Kind = ScriptEvent::Kind;
+  std::vector<ScriptEvent> expected = {
+      {0, Kind::menu, Key::none, {}, 9, 0, 0},
+      {1, Kind::key, Key::escape, {}, 0, 0, 0},
+      {3, Kind::size, Key::none, {}, 0, 0, 32767},
+      {3, Kind::close, Key::none, {}, 0, 0, 0},
+      {5, Kind::key, Key::f5, {}, 0, 0, 0},
+      {5, Kind::key, Key::f1, {.shift = true}, 0, 0, 0},
+      {7, Kind::key, Key('a'), {.ctrl = true, .alt = true}, 0, 0, 0},
+      {7, Kind::key, Key('0'), {}, 0, 0, 0},
+  };
+  EXPECT_EQ(parsed.options->script, expected);
+
+  parsed = parse({"--fullscreen", "--steps", "1", "--script", "0:key:0x0000,1:key:0x4D00,1:Space"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  expected = {{0, Kind::rawKey, Key::none, {}, 0, 0, 0},
+              {1, Kind::rawKey, Key::none, {}, 0x4D00, 0, 0},
+              {1, Kind::key, Key::space, {}, 0, 0, 0}};
+  EXPECT_EQ(parsed.options->script, expected);
+}
+
+struct BadArguments {
+  std::vector<std::string_view> arguments;
+  std::string_view named;  // what the message must name
+};
+
+class RenderOptionsRefusal : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(RenderOptionsRefusal, NamesTheOffendingArgument) {
+  auto parsed = parse(GetParam().arguments);
+  EXPECT_FALSE(parsed.options);
+  EXPECT_NE(parsed.error.find(GetParam().named), std::string::npos) << parsed.error;
+  EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line only";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderOptionsRefusal,
+    ::testing::Values(
+        BadArguments{{}, "--steps"}, BadArguments{{"--steps"}, "--steps"},
+        BadArguments{{"--steps", "-1"}, "--steps"},
+        BadArguments{{"--steps", "2147483648"}, "--steps"},
+        BadArguments{{"--steps", "12a"}, "--steps"}, BadArguments{{"--steps", "+3"}, "--steps"},
+        BadArguments{{"--steps", "1", "--frobnicate"}, "--frobnicate"},
+        BadArguments{{"--steps", "1", "--size", "0x480"}, "--size"},
+        BadArguments{{"--steps", "1", "--size", "640x32768"}, "--size"},
+        BadArguments{{"--steps", "1", "--size", "640*480"}, "--size"},
+        BadArguments{{"--steps", "1", "--size"}, "--size"},
+        BadArguments{{"--steps", "1", "--colours", "0"}, "--colours"},
+        BadArguments{{"--steps", "1", "--colours", "257"}, "--colours"},
+        BadArguments{{"--steps", "1", "--png"}, "--png"},
+        BadArguments{{"--steps", "1", "--script", "F1"}, "F1"},
+        BadArguments{{"--steps", "1", "--script", "1:F13"}, "1:F13"},
+        BadArguments{{"--steps", "1", "--script", "1:A"}, "1:A"},
+        BadArguments{{"--steps", "1", "--script", "1:F1,"}, "--script"},
+        BadArguments{{"--steps", "1", "--script", "x:F1"}, "x:F1"},
+        BadArguments{{"--steps", "1", "--script", "2147483648:F1"}, "2147483648:F1"},
+        BadArguments{{"--steps", "1", "--script", "1:menu:0"}, "1:menu:0"},
+        BadArguments{{"--steps", "1", "--script", "1:menu:10"}, "1:menu:10"},
+        BadArguments{{"--steps", "1", "--script", "1:size:32768x1"}, "1:size:32768x1"},
+        BadArguments{{"--steps", "1", "--script", "1:key:0x3B00"}, "1:key:0x3B00"},
+        BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:menu:1"}, "1:menu:1"},
+        BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:size:5x5"}, "1:size:5x5"},
+        BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:close"}, "1:close"},
+        BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:key:0x12345"}, "1:key:0x12345"},
+        BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:key:3B00"}, "1:key:3B00"},
+        BadArguments{{"--fullscreen", "--no-graphics", "--steps", "1", "--png", "a.png"},
+                     "--png"}));
+
+}  // namespace
+}  // namespace kolra::app
