@@ -1,0 +1,129 @@
+#include "host/screen/headless_screen.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kolra::screen {
+
+HeadlessScreen::HeadlessScreen(HeadlessOptions options) : options_(options) {}
+
+void HeadlessScreen::schedule(std::int64_t step, std::function<InputEvent()> makeEvent) {
+  // After the last event of the same or an earlier step, so equal steps keep their order.
+  auto at = std::upper_bound(script_.begin(), script_.end(), step,
+                             [](std::int64_t s, const Scheduled& item) { return s < item.step; });
+  script_.insert(at, Scheduled{step, std::move(makeEvent)});
+}
+
+bool HeadlessScreen::openWindow(int width, int height, std::string_view title) {
+  open_ = true;
+  fullScreen_ = false;
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  title_ = title;
+  return true;
+}
+
+bool HeadlessScreen::openFullScreen(int& width, int& height) {
+  if (!options_.graphics) {
+    failureReason_ = "the headless screen was made without graphics";
+    return false;
+  }
+  open_ = true;
+  fullScreen_ = true;
+  width_ = width = options_.fullScreenWidth;
+  height_ = height = options_.fullScreenHeight;
+  return true;
+}
+
+void HeadlessScreen::close() {
+  open_ = false;
+  fullScreen_ = false;
+  frameSource_ = nullptr;
+}
+
+InputEvent HeadlessScreen::deliver(Scheduled& scheduled) {
+  InputEvent event = scheduled.makeEvent ? scheduled.makeEvent() : InputEvent{};
+  if (event.type == InputEvent::Type::resize) {
+    width_ = std::max(event.width, 0);
+    height_ = std::max(event.height, 0);
+  }
+  return event;
+}
+
+bool HeadlessScreen::takeDue(InputEvent& event) {
+  if (script_.empty() || script_.front().step > idleCount_) return false;
+  Scheduled scheduled = std::move(script_.front());
+  script_.pop_front();
+  event = deliver(scheduled);
+  return true;
+}
+
+InputEvent HeadlessScreen::endingEvent(int part) const {
+  InputEvent event;
+  if (options_.ending == Ending::closeWindow) {
+    event.type = InputEvent::Type::close;
+  } else {
+    event.type = part == 0 ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
+    event.key = Key::escape;
+  }
+  return event;
+}
+
+bool HeadlessScreen::takeEnding(InputEvent& event) {
+  if (!endingDelivered_) {
+    // Only once every event of the last step is out.
+    if (idleCount_ < options_.steps) return false;
+    if (!script_.empty() && script_.front().step <= options_.steps) return false;
+    endingDelivered_ = true;
+    endingQueue_.push_back(endingEvent(0));
+    if (options_.ending == Ending::pressEscape) endingQueue_.push_back(endingEvent(1));
+  }
+  if (endingQueue_.empty()) return false;
+  event = endingQueue_.front();
+  endingQueue_.pop_front();
+  return true;
+}
+
+bool HeadlessScreen::pollEvent(InputEvent& event) {
+  // The ending waits for the events of its own step; events of later steps, which a program
+  // that carries on after the ending could still reach, follow it.
+  if (!script_.empty() && script_.front().step <= options_.steps && takeDue(event)) return true;
+  if (takeEnding(event)) return true;
+  return takeDue(event);
+}
+
+InputEvent HeadlessScreen::waitEvent() {
+  InputEvent event;
+  if (pollEvent(event)) return event;
+  if (!script_.empty()) {
+    Scheduled scheduled = std::move(script_.front());
+    script_.pop_front();
+    return deliver(scheduled);
+  }
+  // Nothing else will come, so waiting lets the rest of the run pass: the ending comes now,
+  // and a program that waits again is told again how the run ends.
+  if (!endingDelivered_) {
+    endingDelivered_ = true;
+    endingQueue_.push_back(endingEvent(0));
+    if (options_.ending == Ending::pressEscape) endingQueue_.push_back(endingEvent(1));
+  }
+  if (!endingQueue_.empty()) {
+    event = endingQueue_.front();
+    endingQueue_.pop_front();
+    return event;
+  }
+  return endingEvent(0);
+}
+
+void HeadlessScreen::idle(const Work& work) {
+  ++idleCount_;
+  totalWork_.calls += work.calls;
+  totalWork_.pixels += work.pixels;
+}
+
+Frame HeadlessScreen::captureFrame() const {
+  if (frameSource_ == nullptr) return {};
+  return frameSource_->currentFrame();
+}
+
+}  // namespace kolra::screen

@@ -1,0 +1,96 @@
+#pragma once
+
+// A screen without a display: it plays a script of input events against the program's own
+// steps and ends the run after a given number of them. Tests and the render tool use it.
+//
+// A step boundary is each idle() call. The windowed host yields at every empty PeekMessage,
+// just before a step; the DOS host yields after every step at its keyboard check. Either way
+// the number of idle() calls so far is the number of steps finished when pollEvent() runs, so
+// an event scheduled for step K reaches the program after step K and before step K + 1.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/screen/screen.h"
+
+namespace kolra::screen {
+
+// How the run ends once the events of the last step are delivered.
+enum class Ending {
+  closeWindow,  // a close event, as from the window's system menu
+  pressEscape,  // Esc pressed and released
+};
+
+struct HeadlessOptions {
+  std::int64_t steps = 0;
+  Ending ending = Ending::closeWindow;
+  bool graphics = true;  // false: openFullScreen fails
+  int fullScreenWidth = 640;
+  int fullScreenHeight = 480;
+};
+
+class HeadlessScreen : public Screen {
+ public:
+  explicit HeadlessScreen(HeadlessOptions options);
+
+  // Adds an event for after step `step`. The event is made when it is delivered, so a script
+  // can ask the host for its current layout. Events of one step are delivered in the order
+  // they were scheduled; steps are delivered in ascending order.
+  void schedule(std::int64_t step, std::function<InputEvent()> makeEvent);
+
+  bool connect() override { return true; }
+  std::string_view failureReason() const override { return failureReason_; }
+  bool openWindow(int width, int height, std::string_view title) override;
+  bool openFullScreen(int& width, int& height) override;
+  void close() override;
+  void setTitle(std::string_view title) override { title_ = title; }
+  void setFrameSource(FrameSource* source) override { frameSource_ = source; }
+  bool pollEvent(InputEvent& event) override;
+  // Never blocks: the next due event, else the next scheduled one (waiting lets time pass),
+  // else the ending again, since nothing else will come.
+  InputEvent waitEvent() override;
+  void idle(const Work& work) override;
+
+  // What the program has shown, for tests and the render tool.
+  std::int64_t idleCount() const { return idleCount_; }
+  const Work& totalWork() const { return totalWork_; }
+  const std::string& title() const { return title_; }
+  bool isOpen() const { return open_; }
+  bool isFullScreen() const { return fullScreen_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool endingDelivered() const { return endingDelivered_; }
+  FrameSource* frameSource() const { return frameSource_; }
+  // Asks the frame source for its picture now; an empty frame when there is none.
+  Frame captureFrame() const;
+
+ private:
+  struct Scheduled {
+    std::int64_t step;
+    std::function<InputEvent()> makeEvent;
+  };
+
+  bool takeDue(InputEvent& event);
+  InputEvent deliver(Scheduled& scheduled);
+  bool takeEnding(InputEvent& event);
+  InputEvent endingEvent(int part) const;
+
+  HeadlessOptions options_;
+  std::deque<Scheduled> script_;  // ascending by step, scheduling order within a step
+  std::deque<InputEvent> endingQueue_;
+  std::int64_t idleCount_ = 0;
+  Work totalWork_;
+  std::string title_;
+  std::string failureReason_;
+  FrameSource* frameSource_ = nullptr;
+  bool open_ = false;
+  bool fullScreen_ = false;
+  bool endingDelivered_ = false;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace kolra::screen

@@ -1,0 +1,197 @@
+// Device contexts, pens and brushes, and the three figures the program draws.
+//
+// Each window has one device context, a plain record (origin, pen, brush) over the window's
+// client picture. setPixel, rectangle and ellipse take logical coordinates, add the origin
+// to reach device pixels and hand the figure to the rasteriser, which clips it to the client
+// and reports the pixels it wrote; those counts go to the screen at the next yield. With a
+// trace, every call is written as the program made it, whether or not anything shows.
+//
+// Rectangles and ellipses are outlines in the selected pen; the inside is never painted,
+// whichever brush is selected, because the program draws with the null brush only.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "host/raster/raster.h"
+#include "host/win/system_records.h"
+
+namespace kolra::win {
+namespace {
+
+std::uint32_t toRgb(COLORREF colour) {
+  return (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
+// Logical plus origin, held well inside int: the visible part of a figure is the same, and
+// no sum of a caller's coordinates can overflow.
+int device(int logical, int origin) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  return static_cast<int>(
+      std::clamp(std::int64_t{logical} + std::int64_t{origin}, -kLimit, kLimit));
+}
+
+}  // namespace
+
+System::GdiObject* System::findObject(HGDIOBJ object) {
+  auto found = objects_.find(object.value);
+  return found == objects_.end() ? nullptr : found->second.get();
+}
+
+const System::GdiObject* System::findObject(HGDIOBJ object) const {
+  auto found = objects_.find(object.value);
+  return found == objects_.end() ? nullptr : found->second.get();
+}
+
+System::Window* System::windowOfDc(HDC dc) {
+  // A window's own device context carries the window's number.
+  return findWindow(HWND{dc.value});
+}
+
+HDC System::getDC(HWND window) {
+  Window* record = findWindow(window);
+  return record ? HDC{window.value} : HDC{};
+}
+
+int System::releaseDC(HWND window, HDC dc) {
+  Window* record = findWindow(window);
+  if (record == nullptr || dc.value != window.value) return 0;
+  // A class without its own device context gets a fresh one at every getDC.
+  if ((record->windowClass->style & CS_OWNDC) == 0)
+    record->dc = DeviceContext{0, 0, stockBlackPen_, stockWhiteBrush_};
+  return 1;
+}
+
+std::optional<System::DeviceContext> System::deviceContext(HDC dc) const {
+  const Window* record = findWindow(HWND{dc.value});
+  if (record == nullptr) return std::nullopt;
+  return record->dc;
+}
+
+HGDIOBJ System::getStockObject(int object) {
+  switch (object) {
+    case WHITE_BRUSH:
+      return stockWhiteBrush_;
+    case BLACK_BRUSH:
+      return stockBlackBrush_;
+    case NULL_BRUSH:
+      return stockNullBrush_;
+    case BLACK_PEN:
+      return stockBlackPen_;
+    default:
+      return {};
+  }
+}
+
+HPEN System::createPen(int style, int width, COLORREF colour) {
+  // Solid pens one pixel wide (0 means one pixel) are the only ones drawn here.
+  if (style != PS_SOLID || width < 0 || width > 1) return {};
+  auto object = std::make_unique<GdiObject>();
+  object->kind = GdiObject::Kind::pen;
+  object->colour = colour & 0x00FFFFFF;
+  const std::uint16_t id = nextObjectId();
+  objects_[id] = std::move(object);
+  return HPEN(HGDIOBJ{id});
+}
+
+HGDIOBJ System::selectObject(HDC dc, HGDIOBJ object) {
+  Window* window = windowOfDc(dc);
+  const GdiObject* record = findObject(object);
+  if (window == nullptr || record == nullptr) return {};
+  HGDIOBJ replaced;
+  if (record->kind == GdiObject::Kind::pen) {
+    replaced = window->dc.pen;
+    window->dc.pen = object;
+  } else if (record->kind == GdiObject::Kind::brush) {
+    replaced = window->dc.brush;
+    window->dc.brush = object;
+  }
+  // A bitmap goes only into a memory device context, which this platform does not offer.
+  return replaced;
+}
+
+BOOL System::deleteObject(HGDIOBJ object) {
+  auto found = objects_.find(object.value);
+  if (found == objects_.end()) return 0;
+  if (found->second->stock) return 1;  // stock objects live for ever
+  // An object still selected somewhere stays: deleting it would leave the device context
+  // drawing with an object that no longer exists.
+  for (const auto& [id, window] : windows_)
+    if (window->dc.pen == object || window->dc.brush == object) return 0;
+  objects_.erase(found);
+  return 1;
+}
+
+int System::livePens() const {
+  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [](const auto& entry) {
+    return entry.second->kind == GdiObject::Kind::pen && !entry.second->stock;
+  }));
+}
+
+int System::liveBitmaps() const {
+  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [](const auto& entry) {
+    return entry.second->kind == GdiObject::Kind::bitmap;
+  }));
+}
+
+DWORD System::setViewportOrg(HDC dc, int x, int y) {
+  Window* window = windowOfDc(dc);
+  if (window == nullptr) return 0;
+  const DWORD previous = static_cast<DWORD>(
+      MAKELONG(static_cast<WORD>(window->dc.originX), static_cast<WORD>(window->dc.originY)));
+  window->dc.originX = x;
+  window->dc.originY = y;
+  return previous;
+}
+
+COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
+  Window* window = windowOfDc(dc);
+  if (window == nullptr) return 0xFFFFFFFF;
+  if (options_.trace) options_.trace->pixel(x, y, colour);
+  const int written = raster::setPixel(window->client, device(x, window->dc.originX),
+                                       device(y, window->dc.originY), toRgb(colour));
+  ++work_.calls;
+  work_.pixels += static_cast<std::uint64_t>(written);
+  return written > 0 ? (colour & 0x00FFFFFF) : 0xFFFFFFFF;
+}
+
+BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {
+  Window* window = windowOfDc(dc);
+  if (window == nullptr) return 0;
+  const GdiObject* pen = findObject(window->dc.pen);
+  const COLORREF colour = pen ? pen->colour : 0;
+  if (options_.trace) options_.trace->rect(left, top, right, bottom, colour);
+  const int ox = window->dc.originX;
+  const int oy = window->dc.originY;
+  const raster::Box box{device(left, ox), device(top, oy), device(right, ox), device(bottom, oy)};
+  const int written = raster::frameRectangle(window->client, box,
+                                             raster::BoxRule::excludeRightBottom, toRgb(colour));
+  ++work_.calls;
+  work_.pixels += static_cast<std::uint64_t>(written);
+  return 1;
+}
+
+BOOL System::ellipse(HDC dc, int left, int top, int right, int bottom) {
+  Window* window = windowOfDc(dc);
+  if (window == nullptr) return 0;
+  const GdiObject* pen = findObject(window->dc.pen);
+  const COLORREF colour = pen ? pen->colour : 0;
+  if (options_.trace) options_.trace->ellipse(left, top, right, bottom, colour);
+  const int ox = window->dc.originX;
+  const int oy = window->dc.originY;
+  const raster::Box box{device(left, ox), device(top, oy), device(right, ox), device(bottom, oy)};
+  const int written =
+      raster::frameEllipse(window->client, box, raster::BoxRule::excludeRightBottom, toRgb(colour));
+  ++work_.calls;
+  work_.pixels += static_cast<std::uint64_t>(written);
+  return 1;
+}
+
+void System::paintWindow(Window& window) {
+  // The class background fills the invalid client; the program's picture is never restored.
+  const GdiObject* brush = findObject(window.windowClass->background);
+  if (brush != nullptr && brush->kind == GdiObject::Kind::brush && !brush->hollow)
+    window.client.fill(toRgb(brush->colour));
+  window.invalid = false;
+}
+
+}  // namespace kolra::win

@@ -1,0 +1,46 @@
+#include "host/win/menu_layout.h"
+
+#include <algorithm>
+
+namespace kolra::win {
+
+MenuBarLayout layoutMenuBar(int windowWidth, std::span<const MenuItemSize> items) {
+  MenuBarLayout layout;
+  int x = 0;
+  int rowTop = 0;
+  int rowHeight = 0;
+  bool rowEmpty = true;
+  for (const MenuItemSize& item : items) {
+    const int width = std::max(item.width, 0) + 2 * kMenuItemMargin;
+    const int height = std::max(item.height, 0) + 2 * kMenuItemMargin;
+    if (!rowEmpty && x + width > windowWidth) {
+      rowTop += rowHeight;
+      x = 0;
+      rowHeight = 0;
+    }
+    layout.items.push_back({x, rowTop, x + width, rowTop + height});
+    x += width;
+    rowHeight = std::max(rowHeight, height);
+    rowEmpty = false;
+  }
+  layout.height = rowTop + rowHeight;
+  // Every button of a row is as tall as the row, as the bar is drawn in whole rows.
+  for (MenuItemBox& box : layout.items) {
+    int bottom = box.bottom;
+    for (const MenuItemBox& other : layout.items)
+      if (other.top == box.top) bottom = std::max(bottom, other.bottom);
+    box.bottom = bottom;
+  }
+  return layout;
+}
+
+std::optional<int> hitTestMenuBar(const MenuBarLayout& layout, int x, int y) {
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    const MenuItemBox& box = layout.items[i];
+    if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+      return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace kolra::win

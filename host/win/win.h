@@ -1,0 +1,380 @@
+#pragma once
+
+// Our stand-in for the windowing platform the windowed build was written for: window
+// classes, windows and their message queue, a menu bar of bitmap buttons, accelerator
+// tables, resources, and device contexts with pens and brushes. One System object is the
+// whole platform, so a test can make as many as it likes.
+//
+// The calls are named after the platform's. Handles are small typed numbers; 0 is null.
+// Colours passed by the program are COLORREF, 0x00BBGGRR; pictures handed to the screen are
+// 0x00RRGGBB.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/raster/framebuffer.h"
+#include "host/raster/trace.h"
+#include "host/screen/screen.h"
+#include "host/win/menu_layout.h"
+#include "host/win/module_resources.h"
+#include "host/win/resource_formats.h"
+
+namespace kolra::win {
+
+using UINT = std::uint32_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using WPARAM = std::uint32_t;
+using LPARAM = std::intptr_t;  // wide enough to carry a pointer, as WM_SETTEXT does
+using LRESULT = std::intptr_t;
+using COLORREF = std::uint32_t;  // 0x00BBGGRR
+using BOOL = int;
+
+template <class Tag>
+struct Handle {
+  std::uint16_t value = 0;
+  constexpr explicit operator bool() const { return value != 0; }
+  friend constexpr bool operator==(Handle, Handle) = default;
+};
+
+using HWND = Handle<struct WindowTag>;
+using HDC = Handle<struct DeviceContextTag>;
+using HMENU = Handle<struct MenuTag>;
+using HACCEL = Handle<struct AcceleratorTag>;
+using HINSTANCE = Handle<struct InstanceTag>;
+using HCURSOR = Handle<struct CursorTag>;
+
+// GDI objects share one numbering; the typed handles convert to the generic one and back.
+struct HGDIOBJ {
+  std::uint16_t value = 0;
+  constexpr explicit operator bool() const { return value != 0; }
+  friend constexpr bool operator==(HGDIOBJ, HGDIOBJ) = default;
+};
+template <class Tag>
+struct GdiHandle {
+  std::uint16_t value = 0;
+  constexpr GdiHandle() = default;
+  constexpr explicit GdiHandle(HGDIOBJ object) : value(object.value) {}
+  constexpr operator HGDIOBJ() const { return HGDIOBJ{value}; }  // NOLINT
+  constexpr explicit operator bool() const { return value != 0; }
+  friend constexpr bool operator==(GdiHandle, GdiHandle) = default;
+};
+using HPEN = GdiHandle<struct PenTag>;
+using HBRUSH = GdiHandle<struct BrushTag>;
+using HBITMAP = GdiHandle<struct BitmapTag>;
+
+class System;
+using WNDPROC = LRESULT (*)(System& system, HWND window, UINT message, WPARAM wParam,
+                            LPARAM lParam);
+
+struct MSG {
+  HWND hwnd;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+struct WNDCLASS {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  std::string_view lpszMenuName;
+  std::string_view lpszClassName;
+};
+
+// What task start-up reports for WinMain.
+struct TaskInfo {
+  HINSTANCE instance;
+  HINSTANCE previousInstance;  // another running instance of the program, or null
+  std::string_view commandLine;
+  int showCommand = 0;
+};
+
+// Messages.
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
+inline constexpr UINT WM_COMMAND = 0x0111;
+
+// Class styles.
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_OWNDC = 0x0020;
+
+// Window styles.
+inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr int CW_USEDEFAULT = static_cast<std::int16_t>(0x8000);
+
+// ShowWindow commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+
+// PeekMessage.
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+
+// WM_SIZE kinds.
+inline constexpr WPARAM SIZE_RESTORED = 0;
+
+// Menus.
+inline constexpr UINT MF_BITMAP = 0x0004;
+
+// Accelerator entry flags.
+inline constexpr std::uint8_t FVIRTKEY = 0x01;
+inline constexpr std::uint8_t FSHIFT = 0x04;
+inline constexpr std::uint8_t FCONTROL = 0x08;
+inline constexpr std::uint8_t FALT = 0x10;
+inline constexpr std::uint8_t FLASTENTRY = 0x80;
+
+// Stock objects.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int BLACK_PEN = 7;
+
+// Pens.
+inline constexpr int PS_SOLID = 0;
+
+// Cursors.
+inline constexpr int IDC_ARROW = 32512;
+
+// Virtual keys.
+inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_RETURN = 0x0D;
+inline constexpr WPARAM VK_SHIFT = 0x10;
+inline constexpr WPARAM VK_CONTROL = 0x11;
+inline constexpr WPARAM VK_MENU = 0x12;
+inline constexpr WPARAM VK_PAUSE = 0x13;
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
+inline constexpr WPARAM VK_SPACE = 0x20;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
+inline constexpr WPARAM VK_DOWN = 0x28;
+inline constexpr WPARAM VK_F1 = 0x70;
+inline constexpr WPARAM VK_F2 = 0x71;
+inline constexpr WPARAM VK_F3 = 0x72;
+inline constexpr WPARAM VK_F4 = 0x73;
+inline constexpr WPARAM VK_F5 = 0x74;
+inline constexpr WPARAM VK_F6 = 0x75;
+inline constexpr WPARAM VK_F7 = 0x76;
+inline constexpr WPARAM VK_F8 = 0x77;
+inline constexpr WPARAM VK_F9 = 0x78;
+inline constexpr WPARAM VK_F10 = 0x79;
+inline constexpr WPARAM VK_F11 = 0x7A;
+inline constexpr WPARAM VK_F12 = 0x7B;
+
+constexpr LPARAM MAKELONG(WORD low, WORD high) {
+  return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+constexpr WORD LOWORD(LPARAM value) {
+  return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(LPARAM value) {
+  return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+
+// The virtual-key code of a screen key, or 0 for a key the platform has no code for.
+WPARAM virtualKey(screen::Key key);
+
+struct SystemOptions {
+  int defaultClientWidth = 640;
+  int defaultClientHeight = 480;
+  raster::TraceWriter* trace = nullptr;
+};
+
+class System : public screen::FrameSource {
+ public:
+  System(screen::Screen& screen, std::span<const ResourceEntry> resources,
+         SystemOptions options = {});
+  ~System() override;
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+
+  // Task start-up. initTask reaches the screen and starts a new instance of the program;
+  // it fails (nullopt) when there is no display. exitTask ends the instance.
+  std::optional<TaskInfo> initTask();
+  // Why the screen could not be reached or a window could not be opened.
+  std::string_view failureReason() const { return screen_.failureReason(); }
+  bool waitEvent(WORD event);
+  bool initApp(HINSTANCE instance);
+  void exitTask(HINSTANCE instance);
+  // Each instance's own data, as each instance has its own data segment: a window
+  // procedure shared through a class finds the data of the instance that owns the window.
+  void setInstanceData(HINSTANCE instance, void* data);
+  void* instanceData(HINSTANCE instance) const;
+  HINSTANCE windowInstance(HWND window) const;
+
+  // Classes and windows.
+  WORD registerClass(const WNDCLASS& windowClass);
+  HCURSOR loadCursor(HINSTANCE instance, int cursorId);
+  // Opens the window on the screen (menu bar above the client), then sends WM_CREATE and
+  // WM_SIZE before it returns. CW_USEDEFAULT sizes give the default client size; null when
+  // the class is unknown, the screen cannot open a window, or WM_CREATE answers -1.
+  HWND createWindow(std::string_view className, std::string_view title, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    const void* param);
+  BOOL showWindow(HWND window, int showCommand);
+  void updateWindow(HWND window);
+  // Sends WM_DESTROY, destroys the attached menu and keeps a copy of the client picture.
+  BOOL destroyWindow(HWND window);
+  void setWindowText(HWND window, std::string_view text);
+  bool isWindow(HWND window) const;
+  std::string windowText(HWND window) const;
+  void invalidateRect(HWND window);
+
+  // Messages.
+  // Takes the screen's pending input first. A queued message, else WM_PAINT for an invalid
+  // visible window; with neither, yields to the screen with the work done since the last
+  // yield and returns false.
+  bool peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove);
+  // A key down whose entry matches the held Shift, Ctrl and Alt exactly sends WM_COMMAND
+  // straight to the window procedure and reports nonzero.
+  int translateAccelerator(HWND window, HACCEL accelerators, const MSG& message);
+  BOOL translateMessage(const MSG& message);
+  LRESULT dispatchMessage(const MSG& message);
+  LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  BOOL postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void postQuitMessage(int exitCode);
+  // Whether the key was held at the last key event (its top bit set, as the platform does).
+  std::int16_t getKeyState(WPARAM virtualKey) const;
+
+  // Menus and resources.
+  HMENU createMenu();
+  BOOL appendMenu(HMENU menu, UINT flags, UINT id, HBITMAP bitmap);
+  BOOL destroyMenu(HMENU menu);
+  HBITMAP loadBitmap(HINSTANCE instance, std::string_view name);
+  HACCEL loadAccelerators(HINSTANCE instance, std::string_view name);
+
+  // GDI.
+  HDC getDC(HWND window);
+  int releaseDC(HWND window, HDC dc);
+  HGDIOBJ getStockObject(int object);
+  HPEN createPen(int style, int width, COLORREF colour);
+  HGDIOBJ selectObject(HDC dc, HGDIOBJ object);
+  // Stock objects are never deleted; an object still selected into a device context is
+  // refused (0).
+  BOOL deleteObject(HGDIOBJ object);
+  DWORD setViewportOrg(HDC dc, int x, int y);
+  // The colour set, or 0xFFFFFFFF when the point lies outside the client area.
+  COLORREF setPixel(HDC dc, int x, int y, COLORREF colour);
+  // Outlines in the selected pen, right and bottom edges excluded; the inside is not painted.
+  BOOL rectangle(HDC dc, int left, int top, int right, int bottom);
+  BOOL ellipse(HDC dc, int left, int top, int right, int bottom);
+
+  // The FrameSource of the screen: the menu bar above the client area, composed on demand.
+  screen::Frame currentFrame() override;
+
+  // For the render tool and tests, all about the current main window.
+  HWND mainWindow() const { return mainWindow_; }
+  // The resize event of the whole window surface that gives a client of that size.
+  screen::InputEvent resizeEventForClient(int clientWidth, int clientHeight) const;
+  // A click at the centre of menu button 1..9 (from the left) in the current layout.
+  std::optional<screen::InputEvent> menuClickEvent(int button) const;
+  // Posts WM_COMMAND with any id to the main window, as a menu would.
+  void postCommand(UINT id);
+  int clientWidth(HWND window) const;
+  int clientHeight(HWND window) const;
+  // The client picture (0x00RRGGBB) of a window, empty for no window; and that of the last
+  // window destroyed, which outlives the program.
+  const raster::RgbFramebuffer& clientPicture(HWND window) const;
+  const raster::RgbFramebuffer& lastClientPicture() const { return lastClientPicture_; }
+  MenuBarLayout menuBarLayout(HWND window) const;
+  // Counts the tests check: pens the program created and has not deleted, and the like.
+  int livePens() const;
+  int liveBitmaps() const;
+  int liveMenus() const;
+  int registeredClasses() const { return static_cast<int>(classes_.size()); }
+
+  // The device context record, for tests of what a selection left in force.
+  struct DeviceContext {
+    int originX = 0;
+    int originY = 0;
+    HGDIOBJ pen;
+    HGDIOBJ brush;
+  };
+  std::optional<DeviceContext> deviceContext(HDC dc) const;
+
+ private:
+  struct WindowClass;
+  struct Window;
+  struct Menu;
+  struct GdiObject;
+  struct Queued;
+
+  Window* findWindow(HWND window);
+  const Window* findWindow(HWND window) const;
+  Window* windowOfDc(HDC dc);
+  GdiObject* findObject(HGDIOBJ object);
+  const GdiObject* findObject(HGDIOBJ object) const;
+  const Menu* findMenu(HMENU menu) const;
+  LRESULT callWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+  void takeScreenInput();
+  void translateInput(const screen::InputEvent& event);
+  void resizeClient(HWND window, int width, int height);
+  void paintWindow(Window& window);
+  void showOnScreen(Window& window);
+  void destroyWindowRecord(HWND window);
+  std::vector<MenuItemSize> menuItemSizes(const Menu* menu) const;
+  int menuBarHeightFor(HMENU menu, int width) const;
+  void drawMenuBar(const Window& window, raster::RgbFramebuffer& target, int top) const;
+  std::uint16_t nextObjectId();
+
+  screen::Screen& screen_;
+  std::span<const ResourceEntry> resources_;
+  SystemOptions options_;
+
+  std::vector<std::unique_ptr<WindowClass>> classes_;
+  std::map<std::uint16_t, std::unique_ptr<Window>> windows_;
+  std::map<std::uint16_t, std::unique_ptr<Menu>> menus_;
+  std::map<std::uint16_t, std::unique_ptr<GdiObject>> objects_;
+  std::map<std::uint16_t, std::vector<AcceleratorEntry>> acceleratorTables_;
+  std::map<std::uint16_t, void*> instances_;  // running instances and their data
+  std::deque<Queued> queue_;
+
+  HWND mainWindow_;
+  HINSTANCE currentInstance_;
+  HGDIOBJ stockWhiteBrush_;
+  HGDIOBJ stockBlackBrush_;
+  HGDIOBJ stockNullBrush_;
+  HGDIOBJ stockBlackPen_;
+  std::uint16_t nextWindow_ = 1;
+  std::uint16_t nextMenu_ = 1;
+  std::uint16_t nextObject_ = 1;
+  std::uint16_t nextAccelerators_ = 1;
+  std::uint16_t nextInstance_ = 1;
+  bool connected_ = false;
+  screen::Modifiers heldModifiers_;
+  screen::Work work_;
+  raster::RgbFramebuffer lastClientPicture_;
+  raster::RgbFramebuffer frame_;
+  int pressedButton_ = -1;  // menu item shown pressed until the next idle
+
+  static const raster::RgbFramebuffer kNoPicture;
+};
+
+}  // namespace kolra::win

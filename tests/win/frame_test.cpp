@@ -1,0 +1,98 @@
+// The picture the screen shows: the menu bar above the client area.
+
+#include <gtest/gtest.h>
+
+#include "tests/win/win_fixture.h"
+
+namespace kolra::win {
+namespace {
+
+using testing::makeBmp8;
+
+// 48 × 32, one blue pixel at the top-left corner and green elsewhere. The bytes live in a
+// base made before the platform that reads them.
+struct FrameBytes {
+  std::vector<std::uint8_t> bitmap = [] {
+    std::vector<std::uint8_t> pixels(48 * 32, 1);
+    pixels[0] = 2;
+    return makeBmp8(48, 32, {0, 0x00FF00, 0x0000FF}, pixels);
+  }();
+  std::vector<ResourceEntry> entries() { return {{ResourceType::bitmap, "bm", bitmap}}; }
+};
+
+class FrameTest : public FrameBytes, public testing::WinTest {
+ protected:
+  FrameTest() : WinTest(entries()) {}
+  HWND openWindow(int buttons) {
+    const HMENU menu = system.createMenu();
+    for (int i = 0; i < buttons; ++i)
+      system.appendMenu(menu, MF_BITMAP, static_cast<UINT>(101 + i),
+                        system.loadBitmap(task.instance, "bm"));
+    return makeWindow(menu);
+  }
+  std::uint32_t pixel(const screen::Frame& frame, int x, int y) {
+    return frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                        static_cast<std::size_t>(x)];
+  }
+};
+
+TEST_F(FrameTest, CurrentFrameComposesMenuBarAndClient) {
+  const HWND window = openWindow(3);
+  const HDC dc = system.getDC(window);
+  system.setPixel(dc, 0, 0, 0x000000FF);
+  const screen::Frame frame = screen.captureFrame();
+  ASSERT_EQ(frame.width, 640);
+  ASSERT_EQ(frame.height, 36 + 480);
+  EXPECT_EQ(pixel(frame, 0, 0), 0xC0C0C0u) << "the bar's margin";
+  for (int button = 0; button < 3; ++button) {
+    EXPECT_EQ(pixel(frame, 52 * button + 2, 2), 0x0000FFu) << "the bitmap's first pixel";
+    EXPECT_EQ(pixel(frame, 52 * button + 3, 2), 0x00FF00u);
+    EXPECT_EQ(pixel(frame, 52 * button + 49, 33), 0x00FF00u) << "its last pixel";
+    EXPECT_EQ(pixel(frame, 52 * button + 50, 34), 0xC0C0C0u);
+  }
+  EXPECT_EQ(pixel(frame, 200, 10), 0xC0C0C0u) << "the bar right of the buttons";
+  EXPECT_EQ(pixel(frame, 0, 36), 0xFF0000u) << "the client's first pixel";
+}
+
+TEST_F(FrameTest, APressedButtonShowsUntilTheNextIdle) {
+  openWindow(9);
+  inject(*system.menuClickEvent(2));
+  MSG message;
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  const screen::Frame pressed = screen.captureFrame();
+  EXPECT_EQ(pixel(pressed, 52 + 3, 2), 0xFF00FFu) << "inverted green";
+  EXPECT_EQ(pixel(pressed, 3, 2), 0x00FF00u) << "the other buttons as they are";
+  system.dispatchMessage(message);
+  while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
+    system.dispatchMessage(message);
+  EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0x00FF00u);
+}
+
+TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {
+  const HWND window = openWindow(9);
+  inject(system.resizeEventForClient(110, 20));
+  MSG message;
+  while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
+    system.dispatchMessage(message);
+  EXPECT_EQ(system.menuBarLayout(window).height, 5 * 36) << "two buttons a row";
+  const screen::Frame frame = screen.captureFrame();
+  EXPECT_EQ(frame.width, 110);
+  EXPECT_EQ(frame.height, 5 * 36 + 20);
+  EXPECT_EQ(pixel(frame, 52 + 2, 36 * 4 + 2), 0xC0C0C0u) << "the last row holds one button";
+  EXPECT_EQ(pixel(frame, 2, 36 * 4 + 2), 0x0000FFu);
+  const std::optional<screen::InputEvent> ninth = system.menuClickEvent(9);
+  ASSERT_TRUE(ninth);
+  EXPECT_EQ(ninth->x, 26);
+  EXPECT_EQ(ninth->y, 36 * 4 + 18);
+}
+
+TEST_F(FrameTest, NoWindowNoFrame) {
+  const HWND window = openWindow(1);
+  system.destroyWindow(window);
+  EXPECT_EQ(system.currentFrame().pixels, nullptr);
+  EXPECT_EQ(screen.frameSource(), nullptr);
+  EXPECT_FALSE(system.menuClickEvent(1));
+}
+
+}  // namespace
+}  // namespace kolra::win

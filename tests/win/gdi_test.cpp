@@ -1,0 +1,189 @@
+// Device contexts, pens, brushes and the three figures.
+
+#include <gtest/gtest.h>
+
+#include "tests/win/win_fixture.h"
+
+namespace kolra::win {
+namespace {
+
+class GdiTest : public testing::WinTest {
+ protected:
+  void SetUp() override {
+    window = makeWindow();
+    dc = system.getDC(window);
+  }
+  int litPixels() const {
+    const raster::RgbFramebuffer& picture = system.clientPicture(window);
+    int lit = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        lit += picture.at(x, y) != 0 ? 1 : 0;
+    return lit;
+  }
+  HWND window;
+  HDC dc;
+};
+
+TEST_F(GdiTest, OwnDcKeepsItsSelectionsAcrossGetAndRelease) {
+  system.selectObject(dc, system.getStockObject(NULL_BRUSH));
+  system.setViewportOrg(dc, 320, 240);
+  EXPECT_EQ(system.releaseDC(window, dc), 1);
+  const HDC again = system.getDC(window);
+  EXPECT_EQ(again, dc);
+  const std::optional<System::DeviceContext> state = system.deviceContext(again);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->brush, system.getStockObject(NULL_BRUSH));
+  EXPECT_EQ(state->originX, 320);
+  EXPECT_EQ(state->originY, 240);
+}
+
+TEST_F(GdiTest, ACommonDcStartsAfreshAfterRelease) {
+  system.destroyWindow(window);
+  WNDCLASS plain;
+  plain.lpfnWndProc = testing::recordingProcedure;
+  plain.lpszClassName = "Plain";
+  ASSERT_NE(system.registerClass(plain), 0);
+  const HWND other =
+      system.createWindow("Plain", "P", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, HWND{}, HMENU{}, task.instance, nullptr);
+  const HDC common = system.getDC(other);
+  system.setViewportOrg(common, 5, 5);
+  system.releaseDC(other, common);
+  EXPECT_EQ(system.deviceContext(system.getDC(other))->originX, 0);
+}
+
+TEST_F(GdiTest, TheDefaultPenIsTheStockBlackPen) {
+  EXPECT_EQ(system.deviceContext(dc)->pen, system.getStockObject(BLACK_PEN));
+  system.rectangle(dc, 0, 0, 2, 2);
+  EXPECT_EQ(trace.lines().back(), "rect 0 0 2 2 #000000");
+}
+
+TEST_F(GdiTest, SelectObjectReturnsWhatItReplaced) {
+  const HPEN red = system.createPen(PS_SOLID, 1, 0x0000FF);
+  const HPEN blue = system.createPen(PS_SOLID, 1, 0xFF0000);
+  EXPECT_EQ(system.selectObject(dc, red), system.getStockObject(BLACK_PEN));
+  EXPECT_EQ(system.selectObject(dc, blue), HGDIOBJ(red));
+  const HGDIOBJ firstBrush = system.selectObject(dc, system.getStockObject(NULL_BRUSH));
+  EXPECT_TRUE(firstBrush);
+  EXPECT_EQ(system.selectObject(dc, system.getStockObject(BLACK_BRUSH)),
+            system.getStockObject(NULL_BRUSH));
+  EXPECT_FALSE(system.selectObject(dc, HGDIOBJ{})) << "nothing to select";
+  EXPECT_EQ(system.deviceContext(dc)->pen, HGDIOBJ(blue)) << "a failed selection changes nothing";
+}
+
+TEST_F(GdiTest, DeleteObjectOfAStockObjectDoesNothing) {
+  EXPECT_TRUE(system.deleteObject(system.getStockObject(BLACK_PEN)));
+  EXPECT_TRUE(system.deleteObject(system.getStockObject(NULL_BRUSH)));
+  system.rectangle(dc, 0, 0, 3, 3);  // the stock pen still draws
+  EXPECT_EQ(system.selectObject(dc, system.getStockObject(BLACK_PEN)),
+            system.getStockObject(BLACK_PEN));
+}
+
+TEST_F(GdiTest, PensAreCountedUntilDeleted) {
+  EXPECT_EQ(system.livePens(), 0);
+  // The program's colour change: create, select, delete the one replaced.
+  for (COLORREF colour : {0x0000FFu, 0x00FF00u, 0xFF0000u, 0x123456u}) {
+    const HPEN pen = system.createPen(PS_SOLID, 1, colour);
+    const HGDIOBJ replaced = system.selectObject(dc, pen);
+    system.deleteObject(replaced);
+    EXPECT_EQ(system.livePens(), 1);
+  }
+  EXPECT_FALSE(system.createPen(PS_SOLID, 3, 0)) << "only one-pixel pens are drawn here";
+  EXPECT_FALSE(system.createPen(1, 1, 0)) << "only solid pens";
+}
+
+TEST_F(GdiTest, DeleteObjectRefusesAnObjectStillSelected) {
+  const HPEN pen = system.createPen(PS_SOLID, 1, 0x0000FF);
+  system.selectObject(dc, pen);
+  EXPECT_FALSE(system.deleteObject(pen));
+  system.rectangle(dc, 0, 0, 2, 2);
+  EXPECT_EQ(system.clientPicture(window).at(0, 0), 0xFF0000u) << "the pen still draws";
+  system.selectObject(dc, system.getStockObject(BLACK_PEN));
+  EXPECT_TRUE(system.deleteObject(pen));
+  EXPECT_FALSE(system.deleteObject(pen)) << "gone";
+}
+
+TEST_F(GdiTest, SetPixelTakesColorrefAndAddsTheOrigin) {
+  system.setViewportOrg(dc, 320, 240);
+  EXPECT_EQ(system.setPixel(dc, 0, 0, 0x00D6296B), 0x00D6296Bu);
+  EXPECT_EQ(system.setPixel(dc, -320, -240, 0x000000FF), 0x000000FFu);
+  EXPECT_EQ(system.setPixel(dc, 319, 239, 0x00FF0000), 0x00FF0000u);
+  EXPECT_EQ(system.setPixel(dc, 320, 0, 0x00FFFFFF), 0xFFFFFFFFu) << "just outside";
+  const raster::RgbFramebuffer& picture = system.clientPicture(window);
+  EXPECT_EQ(picture.at(320, 240), 0x6B29D6u) << "red 107, green 41, blue 214";
+  EXPECT_EQ(picture.at(0, 0), 0xFF0000u);
+  EXPECT_EQ(picture.at(639, 479), 0x0000FFu);
+  EXPECT_EQ(litPixels(), 3);
+}
+
+TEST_F(GdiTest, SetViewportOrgReturnsThePreviousOrigin) {
+  system.setViewportOrg(dc, 12, 34);
+  EXPECT_EQ(system.setViewportOrg(dc, 0, 0), static_cast<DWORD>(MAKELONG(12, 34)));
+}
+
+TEST_F(GdiTest, RectangleAndEllipseLeaveOutTheRightAndBottomEdges) {
+  system.setViewportOrg(dc, 10, 10);
+  system.selectObject(dc, system.createPen(PS_SOLID, 1, 0x00FFFFFF));
+  system.selectObject(dc, system.getStockObject(NULL_BRUSH));
+  system.rectangle(dc, 0, 0, 4, 3);  // device columns 10..13, rows 10..12
+  const raster::RgbFramebuffer& picture = system.clientPicture(window);
+  EXPECT_EQ(picture.at(10, 10), 0xFFFFFFu);
+  EXPECT_EQ(picture.at(13, 12), 0xFFFFFFu);
+  EXPECT_EQ(picture.at(14, 12), 0u);
+  EXPECT_EQ(picture.at(13, 13), 0u);
+  EXPECT_EQ(picture.at(11, 11), 0u) << "outline only";
+  EXPECT_EQ(litPixels(), 10);
+
+  // Corners in the other order give the same box.
+  system.rectangle(dc, 4, 3, 0, 0);
+  EXPECT_EQ(litPixels(), 10);
+
+  system.ellipse(dc, 20, 20, 30, 30);
+  int inBox = 0;
+  for (int y = 28; y < 42; ++y)
+    for (int x = 28; x < 42; ++x)
+      inBox += picture.at(x, y) != 0 ? 1 : 0;
+  EXPECT_GT(inBox, 0);
+  for (int i = 28; i < 42; ++i) {
+    EXPECT_EQ(picture.at(40, i), 0u) << "right edge excluded";
+    EXPECT_EQ(picture.at(i, 40), 0u) << "bottom edge excluded";
+  }
+}
+
+TEST_F(GdiTest, EveryFigureIsTracedAsPassedWhetherOrNotItShows) {
+  system.setViewportOrg(dc, 320, 240);
+  const HPEN pen = system.createPen(PS_SOLID, 1, 0x00D6296B);
+  system.selectObject(dc, pen);
+  system.setPixel(dc, -1, 2, 0x00010203);
+  system.setPixel(dc, 30000, -30000, 0x00FFFFFF);
+  system.rectangle(dc, 5, 5, 5, 9);  // zero width
+  system.ellipse(dc, -32768, -32768, 32767, 32767);
+  EXPECT_EQ(trace.lines(), (std::vector<std::string>{
+                               "title First",
+                               "pixel -1 2 #030201",
+                               "pixel 30000 -30000 #ffffff",
+                               "rect 5 5 5 9 #6b29d6",
+                               "ellipse -32768 -32768 32767 32767 #6b29d6",
+                           }));
+}
+
+TEST_F(GdiTest, FarCoordinatesAreClippedNotWrapped) {
+  system.setViewportOrg(dc, 320, 240);
+  system.selectObject(dc, system.createPen(PS_SOLID, 1, 0x00FFFFFF));
+  // A box far larger than the client crosses it with no visible edge.
+  system.rectangle(dc, -2'000'000'000, -2'000'000'000, 2'000'000'000, 2'000'000'000);
+  system.setPixel(dc, 2'147'483'000, 0, 0xFFFFFF);
+  EXPECT_EQ(litPixels(), 0);
+}
+
+TEST_F(GdiTest, DrawingOnNoDeviceContextDoesNothing) {
+  const HDC none{999};
+  EXPECT_EQ(system.setPixel(none, 0, 0, 0xFFFFFF), 0xFFFFFFFFu);
+  EXPECT_FALSE(system.rectangle(none, 0, 0, 5, 5));
+  EXPECT_FALSE(system.ellipse(none, 0, 0, 5, 5));
+  EXPECT_EQ(trace.lines().size(), 1u) << "only the creation title";
+}
+
+}  // namespace
+}  // namespace kolra::win

@@ -1,0 +1,142 @@
+#include "host/win/resource_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/win/win_fixture.h"
+
+namespace kolra::win {
+namespace {
+
+using testing::makeAccelerators;
+using testing::makeBmp8;
+
+TEST(ParseBitmapTest, EightBitsWithColourTableComeOutTopRowFirst) {
+  const std::vector<std::uint32_t> palette{0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xC0C0C0};
+  // 3 × 2, so each stored row carries one byte of padding.
+  const std::vector<std::uint8_t> pixels{1, 2, 3, 4, 0, 1};
+  for (bool topDown : {false, true}) {
+    const std::optional<raster::RgbFramebuffer> picture =
+        parseBitmap(makeBmp8(3, 2, palette, pixels, topDown));
+    ASSERT_TRUE(picture) << "topDown " << topDown;
+    ASSERT_EQ(picture->width(), 3);
+    ASSERT_EQ(picture->height(), 2);
+    EXPECT_EQ(picture->at(0, 0), 0xFF0000u);
+    EXPECT_EQ(picture->at(1, 0), 0x00FF00u);
+    EXPECT_EQ(picture->at(2, 0), 0x0000FFu);
+    EXPECT_EQ(picture->at(0, 1), 0xC0C0C0u);
+    EXPECT_EQ(picture->at(1, 1), 0x000000u);
+    EXPECT_EQ(picture->at(2, 1), 0xFF0000u);
+  }
+}
+
+TEST(ParseBitmapTest, TwentyFourBitsAreBlueGreenRed) {
+  // 1 × 1: file header, info header, then B G R and one byte of padding.
+  std::vector<std::uint8_t> bytes = makeBmp8(1, 1, {}, {0});
+  bytes.resize(14 + 40);
+  bytes[10] = 54;  // pixels right after the header
+  bytes[11] = bytes[12] = bytes[13] = 0;
+  bytes[28] = 24;             // bits per pixel
+  bytes[46] = bytes[47] = 0;  // no colour table
+  for (std::uint8_t value : {0x30, 0x20, 0x10, 0x00})
+    bytes.push_back(value);
+  const std::optional<raster::RgbFramebuffer> picture = parseBitmap(bytes);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->at(0, 0), 0x102030u);
+}
+
+TEST(ParseBitmapTest, DamagedFilesGiveNothing) {
+  const std::vector<std::uint8_t> good =
+      makeBmp8(4, 4, {0xFFFFFF}, std::vector<std::uint8_t>(16, 0));
+  ASSERT_TRUE(parseBitmap(good));
+  auto with = [&good](std::size_t at, std::uint8_t value) {
+    std::vector<std::uint8_t> bytes = good;
+    bytes[at] = value;
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"not BM", with(0, 'X')},
+      {"cut short in the pixels", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+      {"cut short in the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 30)},
+      {"pixel offset past the end", with(13, 0x7F)},
+      {"width huge", with(21, 0x7F)},
+      {"width zero", with(18, 0)},
+      {"compressed", with(30, 1)},
+      {"unknown depth", with(28, 7)},
+      {"info header larger than the file", with(17, 0x7F)},
+  };
+  for (const Case& c : cases)
+    EXPECT_FALSE(parseBitmap(c.bytes)) << c.what;
+}
+
+TEST(ParseAcceleratorsTest, ReadsEntriesUpToTheLastMark) {
+  std::vector<std::uint8_t> bytes =
+      makeAccelerators({{FVIRTKEY, 0x70, 108}, {FVIRTKEY | FSHIFT, 0x78, 109}});
+  // Anything after the entry marked last is not part of the table.
+  for (std::uint8_t value : {0x01, 0x71, 0x00, 0x6A, 0x00})
+    bytes.push_back(value);
+  EXPECT_EQ(parseAccelerators(bytes),
+            (std::vector<AcceleratorEntry>{{FVIRTKEY, 0x70, 108},
+                                           {FVIRTKEY | FSHIFT | FLASTENTRY, 0x78, 109}}));
+}
+
+TEST(ParseAcceleratorsTest, UnmarkedTableEndsWithItsLastWholeEntry) {
+  const std::vector<std::uint8_t> bytes{0x01, 0x70, 0x00, 0x6C, 0x00, 0x01, 0x71};
+  EXPECT_EQ(parseAccelerators(bytes), (std::vector<AcceleratorEntry>{{FVIRTKEY, 0x70, 108}}));
+  EXPECT_TRUE(parseAccelerators({}).empty());
+}
+
+TEST(FindResourceTest, NamesMatchWithoutRegardToCaseAndTypesApart) {
+  const std::vector<std::uint8_t> data{1};
+  const std::vector<ResourceEntry> resources{
+      {ResourceType::bitmap, "BMUPS", data},
+      {ResourceType::accelerators, "KOLRA", data},
+      {ResourceType::icon, "Kolra", data},
+  };
+  EXPECT_EQ(findResource(resources, ResourceType::bitmap, "bmUps"), &resources[0]);
+  EXPECT_EQ(findResource(resources, ResourceType::accelerators, "Kolra"), &resources[1]);
+  EXPECT_EQ(findResource(resources, ResourceType::icon, "KOLRA"), &resources[2]);
+  EXPECT_EQ(findResource(resources, ResourceType::bitmap, "Kolra"), nullptr);
+  EXPECT_EQ(findResource(resources, ResourceType::bitmap, "bmUp"), nullptr);
+}
+
+// The bytes live in a base made before the platform that reads them.
+struct LoadResourcesBytes {
+  std::vector<std::uint8_t> bitmap = makeBmp8(2, 1, {0x112233, 0x445566}, {0, 1});
+  std::vector<std::uint8_t> accelerators = makeAccelerators({{FVIRTKEY, 0x70, 108}});
+  std::vector<std::uint8_t> damaged{bitmap.begin(), bitmap.begin() + 20};
+  std::vector<ResourceEntry> entries() {
+    return {{ResourceType::bitmap, "BMUPS", bitmap},
+            {ResourceType::bitmap, "BROKEN", damaged},
+            {ResourceType::accelerators, "KOLRA", accelerators}};
+  }
+};
+
+class LoadResourcesTest : public LoadResourcesBytes, public testing::WinTest {
+ protected:
+  LoadResourcesTest() : WinTest(entries()) {}
+};
+
+TEST_F(LoadResourcesTest, LoadBitmapFindsTheBitmapByNameInAnyCase) {
+  EXPECT_TRUE(system.loadBitmap(task.instance, "bmUps"));
+  EXPECT_TRUE(system.loadBitmap(task.instance, "BmUpS"));
+  EXPECT_EQ(system.liveBitmaps(), 2) << "each load is a bitmap of its own";
+  EXPECT_FALSE(system.loadBitmap(task.instance, "bmDns")) << "missing";
+  EXPECT_FALSE(system.loadBitmap(task.instance, "broken")) << "damaged";
+  EXPECT_FALSE(system.loadBitmap(task.instance, "Kolra")) << "not a bitmap";
+}
+
+TEST_F(LoadResourcesTest, LoadAcceleratorsFindsTheTableOrGivesNull) {
+  EXPECT_TRUE(system.loadAccelerators(task.instance, "Kolra"));
+  EXPECT_FALSE(system.loadAccelerators(task.instance, "Other"));
+  EXPECT_FALSE(system.loadAccelerators(task.instance, "bmUps"));
+}
+
+}  // namespace
+}  // namespace kolra::win
