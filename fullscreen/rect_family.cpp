@@ -1,0 +1,122 @@
+// The full-screen Rect family. The step wraps phase at 160 whatever the screen's size;
+// Dolmen, Dueling and Edge have figures of their own, and Kilter, Press, Doors and Dimensions
+// draw the engine's rectangles with steps of the palette index between them, relying on the
+// library to turn an index past either end of the palette into the highest one.
+
+#include "fullscreen/families.h"
+
+namespace kolra::fullscreen {
+namespace {
+
+void shiftColourIndex(Engine& engine, int by) {
+  engine.surface.setColourIndex(engine.surface.getColourIndex() + by);
+}
+
+// The rectangle centred on the centre whose corner is the sweep point moved by offset along
+// both axes.
+void centredSquare(Engine& engine, Int16 offset) {
+  const AnimationState& s = engine.state;
+  const Int16 cx = s.x + offset;
+  const Int16 cy = s.y + offset;
+  engine.surface.drawRectangle(cx, cy, -cx, -cy);
+}
+
+}  // namespace
+
+void stepRect(Engine& engine) {
+  AnimationState& s = engine.state;
+  sweepRect(s);
+  const Int16 t = s.tick;
+  s.tick = t + 1;
+  if (t > s.rectPeriod) {
+    const Int16 p = s.phase;
+    s.phase = p + 1;
+    if (p > 160) s.phase = 0;
+    engine.pickColour();
+    s.tick = 0;
+  }
+  runPatternTable(kRectPatternTable, engine, s.patternIndex);
+}
+
+// The limit is drawn before the colour. With no graphics mode halfHeight is 0: the draws are
+// still taken, in the same order, and a remainder by 0 is 0, so the step carries on.
+void dolmen(Engine& engine) {
+  AnimationState& s = engine.state;
+  const Int16 t = s.tick;
+  s.tick = t + 1;
+  if (t > s.dolmenLimit) {
+    s.tick = 0;
+    s.dolmenLimit = engine.nextRandom() % s.halfHeight;
+    engine.pickColour();
+    const Int16 c = s.dolmenCount;
+    s.dolmenCount = c + 1;
+    if (c > s.phase) {
+      s.dolmenCount = 0;
+      s.phase = engine.nextRandom() % s.halfHeight;
+    }
+  }
+  s.tick -= 1;
+
+  centredSquare(engine, s.tick + s.spread);
+  shiftColourIndex(engine, +1);
+  centredSquare(engine, s.tick - s.dolmenCount);
+  shiftColourIndex(engine, -1);
+  centredSquare(engine, s.spread - s.tick);
+  shiftColourIndex(engine, +1);
+  centredSquare(engine, s.dolmenCount - s.tick);
+  shiftColourIndex(engine, -1);
+}
+
+void dueling(Engine& engine) {
+  AnimationState& s = engine.state;
+  s.x += 2;
+  const Int16 across = s.x + s.phase - s.spread;
+  engine.surface.drawRectangle(across, s.y - s.spread, -across, s.spread - s.y);
+}
+
+void edge(Engine& engine) {
+  const AnimationState& s = engine.state;
+  DrawingSurface& out = engine.surface;
+  out.drawRectangle(s.x - s.tick, s.y - s.spread - s.tick, s.tick - s.x, s.spread + s.tick - s.y);
+  out.drawRectangle(s.x + s.tick, s.y - s.tick, -(s.x + s.tick), s.tick - s.y);
+  out.drawRectangle(s.tick - s.spread, s.y - s.tick, s.spread - s.tick, s.tick - s.y);
+}
+
+void kilter(Engine& engine) {
+  kilterRectangle(engine, 1);
+  shiftColourIndex(engine, +1);
+  kilterRectangle(engine, 2);
+  shiftColourIndex(engine, -1);
+  kilterRectangle(engine, 3);
+}
+
+void press(Engine& engine) {
+  engine.state.x += 1;
+  pressRectangle(engine, 1);
+  shiftColourIndex(engine, +1);
+  pressRectangle(engine, 2);
+  shiftColourIndex(engine, -1);
+}
+
+void doors(Engine& engine) {
+  engine.state.x += 1;
+  engine.state.spread += 1;
+  doorsRectangle(engine, 1);
+  shiftColourIndex(engine, +1);
+  doorsRectangle(engine, 2);
+  shiftColourIndex(engine, +1);
+  doorsRectangle(engine, 3);
+  shiftColourIndex(engine, -2);
+}
+
+void dimensions(Engine& engine) {
+  engine.state.x += 1;
+  engine.state.y += 1;
+  dimensionsRectangle(engine, 1);
+  shiftColourIndex(engine, +1);
+  dimensionsRectangle(engine, 2);
+  dimensionsRectangle(engine, 3);
+  shiftColourIndex(engine, -1);
+}
+
+}  // namespace kolra::fullscreen

@@ -1,0 +1,174 @@
+// The DOS stand-in.
+//
+// A full-screen program starts with setVideoMode(kMaxResolutionMode), which asks the screen
+// for the whole display (Screen::openFullScreen) and gives the machine an index framebuffer of
+// that size, filled with 0 and with the highest colour index current; the machine then serves
+// the screen as its FrameSource, composing the picture through the palette (currentFrame)
+// only when the screen asks. getVideoConfig reports the size and colours, setLogicalOrigin
+// moves logical (0, 0), and setPixel, rectangle and ellipse translate their logical
+// coordinates by the origin and hand them to the rasteriser with both corners included
+// (raster::BoxRule::includeBoth), tracing each call and charging its pixels to work_.
+// keyReady is where the program yields: the work goes to Screen::idle, the screen's pending
+// key presses are turned into key words (keyWordFor) at the end of keyBuffer_, and the first
+// word is peeked. readKey takes the first word, waiting on Screen::waitEvent while the buffer
+// is empty. setVideoMode(kDefaultMode) keeps the last picture in palette colours
+// (lastScreenPicture) and gives the display back with Screen::close.
+
+#include "host/dos/machine.h"
+
+#include <algorithm>
+
+#include "host/dos/key_words.h"
+#include "host/raster/raster.h"
+
+namespace kolra::dos {
+
+Machine::Machine(screen::Screen& screen, MachineOptions options)
+    : screen_(screen),
+      trace_(options.trace),
+      numColours_(std::clamp(options.numColours, 1, kMaxColours)),
+      palette_(paletteFor(numColours_)),
+      colourIndex_(numColours_ - 1) {}
+
+Machine::~Machine() {
+  if (graphics_) screen_.setFrameSource(nullptr);
+}
+
+bool Machine::setVideoMode(int mode) {
+  if (mode == kMaxResolutionMode) {
+    if (graphics_) return true;
+    int width = 0;
+    int height = 0;
+    // A mode wider or higher than 16 bits can count is not one this library offers.
+    if (!screen_.openFullScreen(width, height) || width <= 0 || height <= 0 || width > 32767 ||
+        height > 32767) {
+      return false;
+    }
+    graphics_ = true;
+    picture_.resize(width, height, 0);
+    originX_ = 0;
+    originY_ = 0;
+    colourIndex_ = numColours_ - 1;
+    screen_.setFrameSource(this);
+    return true;
+  }
+  if (mode == kDefaultMode) {
+    if (graphics_) {
+      composeInto(lastPicture_);
+      screen_.setFrameSource(nullptr);
+      screen_.close();
+      graphics_ = false;
+      picture_.resize(0, 0);
+      originX_ = 0;
+      originY_ = 0;
+    }
+    return true;
+  }
+  return false;
+}
+
+VideoConfig Machine::getVideoConfig() const {
+  VideoConfig config;
+  config.numXPixels = static_cast<std::int16_t>(picture_.width());
+  config.numYPixels = static_cast<std::int16_t>(picture_.height());
+  config.numColours = static_cast<std::int16_t>(numColours_);
+  return config;
+}
+
+void Machine::setLogicalOrigin(int x, int y) {
+  originX_ = x;
+  originY_ = y;
+}
+
+int Machine::setColourIndex(int index) {
+  const int old = colourIndex_;
+  colourIndex_ = (index < 0 || index > numColours_ - 1) ? numColours_ - 1 : index;
+  return old;
+}
+
+void Machine::charge(int pixels) {
+  ++work_.calls;
+  work_.pixels += static_cast<std::uint64_t>(pixels);
+}
+
+void Machine::setPixel(int x, int y) {
+  if (trace_) trace_->pixelIndex(x, y, colourIndex_);
+  int written = 0;
+  if (graphics_)
+    written = raster::setPixel(picture_, x + originX_, y + originY_,
+                               static_cast<std::uint8_t>(colourIndex_));
+  charge(written);
+}
+
+void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
+  if (trace_) trace_->rectIndex(x1, y1, x2, y2, colourIndex_);
+  int written = 0;
+  // Only outlines are drawn; a filled box is not something this program asks for.
+  if (graphics_ && control == kOutline) {
+    const raster::Box box{x1 + originX_, y1 + originY_, x2 + originX_, y2 + originY_};
+    written = raster::frameRectangle(picture_, box, raster::BoxRule::includeBoth,
+                                     static_cast<std::uint8_t>(colourIndex_));
+  }
+  charge(written);
+}
+
+void Machine::ellipse(int control, int x1, int y1, int x2, int y2) {
+  if (trace_) trace_->ellipseIndex(x1, y1, x2, y2, colourIndex_);
+  int written = 0;
+  if (graphics_ && control == kOutline) {
+    const raster::Box box{x1 + originX_, y1 + originY_, x2 + originX_, y2 + originY_};
+    written = raster::frameEllipse(picture_, box, raster::BoxRule::includeBoth,
+                                   static_cast<std::uint8_t>(colourIndex_));
+  }
+  charge(written);
+}
+
+void Machine::takeEvent(const screen::InputEvent& event) {
+  using Type = screen::InputEvent::Type;
+  if (event.type == Type::keyDown) {
+    if (const auto word = keyWordFor(event.key, event.modifiers)) keyBuffer_.push_back(*word);
+  } else if (event.type == Type::close) {
+    // The display is being taken away: the only way the program can end cleanly is Esc.
+    keyBuffer_.push_back(0x011B);
+  }
+}
+
+void Machine::pumpEvents() {
+  screen::InputEvent event;
+  while (screen_.pollEvent(event))
+    takeEvent(event);
+}
+
+std::optional<std::uint16_t> Machine::keyReady() {
+  screen_.idle(work_);
+  work_ = {};
+  pumpEvents();
+  if (keyBuffer_.empty()) return std::nullopt;
+  return keyBuffer_.front();
+}
+
+std::uint16_t Machine::readKey() {
+  pumpEvents();
+  while (keyBuffer_.empty())
+    takeEvent(screen_.waitEvent());
+  const std::uint16_t word = keyBuffer_.front();
+  keyBuffer_.pop_front();
+  return word;
+}
+
+void Machine::composeInto(raster::RgbFramebuffer& target) const {
+  target.resize(picture_.width(), picture_.height());
+  for (int y = 0; y < picture_.height(); ++y) {
+    const std::uint8_t* from = picture_.row(y);
+    std::uint32_t* to = target.row(y);
+    for (int x = 0; x < picture_.width(); ++x)
+      to[x] = palette_[from[x]];
+  }
+}
+
+screen::Frame Machine::currentFrame() {
+  composeInto(frame_);
+  return {frame_.width(), frame_.height(), frame_.data()};
+}
+
+}  // namespace kolra::dos

@@ -1,0 +1,100 @@
+#pragma once
+
+// Our stand-in for the PC a full-screen program runs on: a DOS graphics library (video modes,
+// configuration, logical origin, palette colour index, pixel / rectangle / ellipse) and the
+// BIOS keyboard service with its buffer of key words. It draws into an index framebuffer and
+// reaches the world through a screen::Screen.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "host/dos/palette.h"
+#include "host/raster/framebuffer.h"
+#include "host/raster/trace.h"
+#include "host/screen/screen.h"
+
+namespace kolra::dos {
+
+// Video mode numbers the program passes.
+inline constexpr int kMaxResolutionMode = -3;  // the graphics mode with the most pixels
+inline constexpr int kDefaultMode = -1;        // the mode that was active at start
+
+// Control value of rectangle and ellipse: the outline only.
+inline constexpr int kOutline = 2;
+
+struct VideoConfig {
+  std::int16_t numXPixels = 0;  // 0 in a text mode
+  std::int16_t numYPixels = 0;
+  std::int16_t numColours = 1;  // at least 1 in every mode
+};
+
+struct MachineOptions {
+  int numColours = 16;                   // of the graphics mode; held to 1 … 256
+  raster::TraceWriter* trace = nullptr;  // every drawing call, when set
+};
+
+class Machine : public screen::FrameSource {
+ public:
+  Machine(screen::Screen& screen, MachineOptions options = {});
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // --- graphics library ---
+  // kMaxResolutionMode takes the whole display; kDefaultMode gives it back. Returns whether
+  // the requested mode is now active; any other mode number changes nothing.
+  bool setVideoMode(int mode);
+  VideoConfig getVideoConfig() const;
+  // Later coordinates are relative to this physical pixel.
+  void setLogicalOrigin(int x, int y);
+  // An index below 0 or above numColours - 1 selects numColours - 1. Returns the old index.
+  int setColourIndex(int index);
+  int getColourIndex() const { return colourIndex_; }
+  // Logical coordinates; each draws in the current index and nothing outside the screen or
+  // without a graphics mode. Both corners of a box are included.
+  void setPixel(int x, int y);
+  void rectangle(int control, int x1, int y1, int x2, int y2);
+  void ellipse(int control, int x1, int y1, int x2, int y2);
+
+  bool inGraphicsMode() const { return graphics_; }
+  const raster::IndexFramebuffer& picture() const { return picture_; }
+  const Palette& palette() const { return palette_; }
+  // The whole screen in palette colours as it was when the graphics mode was left.
+  const raster::RgbFramebuffer& lastScreenPicture() const { return lastPicture_; }
+
+  // --- BIOS keyboard (interrupt 16h) ---
+  // Service 1: the first waiting key word, left in the buffer, or nothing when none is
+  // waiting (the BIOS says so in a flag, since 0 is itself a key word it can deliver).
+  // This is where the program yields: the work done since the last call goes to the screen.
+  std::optional<std::uint16_t> keyReady();
+  // Service 0: waits for a key word and takes it out of the buffer.
+  std::uint16_t readKey();
+  // Puts a raw key word at the end of the buffer, as a scripted key would arrive.
+  void appendKeyWord(std::uint16_t word) { keyBuffer_.push_back(word); }
+
+  // screen::FrameSource: the index picture through the palette.
+  screen::Frame currentFrame() override;
+
+ private:
+  void takeEvent(const screen::InputEvent& event);
+  void pumpEvents();
+  void composeInto(raster::RgbFramebuffer& target) const;
+  void charge(int pixels);
+
+  screen::Screen& screen_;
+  raster::TraceWriter* trace_;
+  int numColours_;
+  Palette palette_;
+  bool graphics_ = false;
+  int originX_ = 0;
+  int originY_ = 0;
+  int colourIndex_;
+  raster::IndexFramebuffer picture_;
+  raster::RgbFramebuffer frame_;
+  raster::RgbFramebuffer lastPicture_;
+  std::deque<std::uint16_t> keyBuffer_;  // unbounded: no key is ever dropped
+  screen::Work work_;
+};
+
+}  // namespace kolra::dos

@@ -1,0 +1,69 @@
+#pragma once
+
+// A screen for the full-screen build on a terminal with no display at all: there is never a
+// graphics mode to open, and the keys come from standard input, which is switched to raw mode
+// while the screen reads it and restored when it is closed or destroyed.
+
+#include <termios.h>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "host/screen/screen.h"
+
+namespace kolra::screen {
+
+// Turns the bytes a terminal sends for key presses into key events. Escape sequences of the
+// common terminals are understood (F1 … F12, the arrows, with the xterm modifier parameter),
+// as are ESC followed by a key (Alt), control characters (Ctrl+letter), Space, Tab, Enter,
+// letters (upper case as Shift) and digits. Bytes it cannot place are skipped.
+class TerminalKeyDecoder {
+ public:
+  void feed(std::string_view bytes) { pending_.append(bytes); }
+  // The next complete key, if the bytes so far hold one. With `final` set, a lone ESC (or an
+  // unfinished sequence) at the end is taken as the Esc key: no more bytes are coming.
+  bool next(InputEvent& event, bool final);
+  bool empty() const { return pending_.empty(); }
+
+ private:
+  std::string pending_;
+};
+
+class TerminalScreen : public Screen {
+ public:
+  TerminalScreen() = default;
+  ~TerminalScreen() override;
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  // Whether standard input is a terminal this screen can read keys from.
+  static bool available();
+
+  bool connect() override { return true; }
+  std::string_view failureReason() const override { return failure_; }
+  bool openWindow(int width, int height, std::string_view title) override;
+  bool openFullScreen(int& width, int& height) override;
+  // Restores the terminal's own mode.
+  void close() override;
+  void setTitle(std::string_view) override {}
+  void setFrameSource(FrameSource*) override {}
+  bool pollEvent(InputEvent& event) override;
+  InputEvent waitEvent() override;
+  void idle(const Work&) override {}
+
+ private:
+  void enterRawMode();
+  void restoreMode();
+  // Reads what standard input holds, waiting at most timeoutMs (-1: until something comes).
+  // False at end of input or on an error.
+  bool readInput(int timeoutMs);
+
+  TerminalKeyDecoder decoder_;
+  std::string failure_;
+  termios saved_{};
+  bool raw_ = false;
+  bool endOfInput_ = false;
+};
+
+}  // namespace kolra::screen
