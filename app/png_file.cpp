@@ -11,7 +11,9 @@
 
 namespace kolra::app {
 
-PngFile::PngFile(PngFile&& other) noexcept { *this = std::move(other); }
+PngFile::PngFile(PngFile&& other) noexcept {
+  *this = std::move(other);
+}
 
 PngFile& PngFile::operator=(PngFile&& other) noexcept {
   if (this != &other) {
@@ -25,7 +27,9 @@ PngFile& PngFile::operator=(PngFile&& other) noexcept {
   return *this;
 }
 
-PngFile::~PngFile() { discard(); }
+PngFile::~PngFile() {
+  discard();
+}
 
 void PngFile::discard() {
   if (descriptor_ >= 0) ::close(descriptor_);

@@ -42,17 +42,18 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"F1", Key::f1},       {"F2", Key::f2},        {"F3", Key::f3},      {"F4", Key::f4},
-    {"F5", Key::f5},       {"F6", Key::f6},        {"F7", Key::f7},      {"F8", Key::f8},
-    {"F9", Key::f9},       {"F10", Key::f10},      {"F11", Key::f11},    {"F12", Key::f12},
-    {"Space", Key::space}, {"Esc", Key::escape},   {"Enter", Key::enter}, {"Tab", Key::tab},
-    {"Left", Key::left},   {"Right", Key::right},  {"Up", Key::up},      {"Down", Key::down},
+    {"F1", Key::f1},       {"F2", Key::f2},       {"F3", Key::f3},       {"F4", Key::f4},
+    {"F5", Key::f5},       {"F6", Key::f6},       {"F7", Key::f7},       {"F8", Key::f8},
+    {"F9", Key::f9},       {"F10", Key::f10},     {"F11", Key::f11},     {"F12", Key::f12},
+    {"Space", Key::space}, {"Esc", Key::escape},  {"Enter", Key::enter}, {"Tab", Key::tab},
+    {"Left", Key::left},   {"Right", Key::right}, {"Up", Key::up},       {"Down", Key::down},
 };
 
 std::optional<Key> parseKeyName(std::string_view name) {
   for (const NamedKey& named : kNamedKeys)
     if (named.name == name) return named.key;
-  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+  if (name.size() == 1 &&
+      ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
     return static_cast<Key>(name[0]);
   return std::nullopt;
 }
@@ -134,7 +135,8 @@ std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, bool 
   std::size_t start = 0;
   for (;;) {
     std::size_t comma = text.find(',', start);
-    std::string_view item = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    std::string_view item =
+        text.substr(start, comma == std::string_view::npos ? comma : comma - start);
     auto event = parseItem(item, fullScreen, error);
     if (!event) return std::nullopt;
     events.push_back(*event);
@@ -184,20 +186,25 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto text = value();
       if (!text) return fail("--size: missing value WxH");
       auto size = parseSize(*text, 1, 32767);
-      if (!size) return fail("--size: expected WxH with W and H from 1 to 32767, got '" + std::string(*text) + "'");
+      if (!size)
+        return fail("--size: expected WxH with W and H from 1 to 32767, got '" +
+                    std::string(*text) + "'");
       options.width = size->first;
       options.height = size->second;
     } else if (argument == "--colours") {
       auto text = value();
       if (!text) return fail("--colours: missing value N");
       auto colours = parseNumber(*text, 1, 256);
-      if (!colours) return fail("--colours: expected a number from 1 to 256, got '" + std::string(*text) + "'");
+      if (!colours)
+        return fail("--colours: expected a number from 1 to 256, got '" + std::string(*text) + "'");
       options.colours = static_cast<int>(*colours);
     } else if (argument == "--steps") {
       auto text = value();
       if (!text) return fail("--steps: missing value N");
       auto steps = parseNumber(*text, 0, kMaxStep);
-      if (!steps) return fail("--steps: expected a number from 0 to 2147483647, got '" + std::string(*text) + "'");
+      if (!steps)
+        return fail("--steps: expected a number from 0 to 2147483647, got '" + std::string(*text) +
+                    "'");
       options.steps = *steps;
       haveSteps = true;
     } else if (argument == "--script") {

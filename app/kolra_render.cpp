@@ -1,0 +1,158 @@
+// kolra-render: runs either build on the headless screen, plays a scripted sequence of user
+// events against the program's own steps, and writes its drawing calls and final picture.
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/png_file.h"
+#include "app/render_options.h"
+#include "fullscreen/full_screen.h"
+#include "host/dos/machine.h"
+#include "host/raster/trace.h"
+#include "host/screen/headless_screen.h"
+#include "host/win/win.h"
+#include "resources/embedded_resources.h"
+#include "windowed/windowed.h"
+
+namespace {
+
+using kolra::app::RenderOptions;
+using kolra::app::ScriptEvent;
+using kolra::screen::InputEvent;
+
+InputEvent keyEvent(InputEvent::Type type, const ScriptEvent& event) {
+  InputEvent input;
+  input.type = type;
+  input.key = event.key;
+  input.modifiers = event.modifiers;
+  return input;
+}
+
+// A key press is a key down and then a key up.
+void scheduleKey(kolra::screen::HeadlessScreen& screen, const ScriptEvent& event) {
+  screen.schedule(event.step, [event] { return keyEvent(InputEvent::Type::keyDown, event); });
+  screen.schedule(event.step, [event] { return keyEvent(InputEvent::Type::keyUp, event); });
+}
+
+int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
+                kolra::app::PngFile* png) {
+  kolra::screen::HeadlessScreen screen(
+      {.steps = options.steps, .ending = kolra::screen::Ending::closeWindow});
+  kolra::win::System system(
+      screen, kolra::resources::embeddedResources(),
+      {.defaultClientWidth = options.width, .defaultClientHeight = options.height, .trace = trace});
+  for (const ScriptEvent& event : options.script) {
+    switch (event.kind) {
+      case ScriptEvent::Kind::key:
+        scheduleKey(screen, event);
+        break;
+      case ScriptEvent::Kind::menu:
+        screen.schedule(event.step, [&system, button = event.value] {
+          return system.menuClickEvent(button).value_or(InputEvent{});
+        });
+        break;
+      case ScriptEvent::Kind::size:
+        screen.schedule(event.step, [&system, event] {
+          return system.resizeEventForClient(event.width, event.height);
+        });
+        break;
+      case ScriptEvent::Kind::close:
+        screen.schedule(event.step, [] {
+          InputEvent close;
+          close.type = InputEvent::Type::close;
+          return close;
+        });
+        break;
+      case ScriptEvent::Kind::rawKey:
+        break;  // refused by the option parser for this build
+    }
+  }
+  int status = kolra::windowed::runWindowed(system);
+  std::fflush(stdout);
+  if (png) {
+    std::string error;
+    if (!png->write(system.lastClientPicture(), error)) {
+      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+      return status == 0 ? 1 : status;
+    }
+  }
+  return status;
+}
+
+int runFullScreen(const RenderOptions& options, kolra::raster::TraceWriter* trace,
+                  kolra::app::PngFile* png) {
+  kolra::screen::HeadlessScreen screen({.steps = options.steps,
+                                        .ending = kolra::screen::Ending::pressEscape,
+                                        .graphics = !options.noGraphics,
+                                        .fullScreenWidth = options.width,
+                                        .fullScreenHeight = options.height});
+  kolra::dos::Machine machine(screen, {.numColours = options.colours, .trace = trace});
+  for (const ScriptEvent& event : options.script) {
+    if (event.kind == ScriptEvent::Kind::key) {
+      scheduleKey(screen, event);
+    } else if (event.kind == ScriptEvent::Kind::rawKey) {
+      // A raw key word goes straight into the keyboard buffer at its turn in the script.
+      screen.schedule(event.step, [&machine, word = event.value] {
+        machine.appendKeyWord(static_cast<std::uint16_t>(word));
+        return InputEvent{};
+      });
+    }
+  }
+  int status = kolra::fullscreen::runFullScreenProgram(machine);
+  std::fflush(stdout);
+  if (png) {
+    std::string error;
+    if (!png->write(machine.lastScreenPicture(), error)) {
+      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+      return status == 0 ? 1 : status;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  kolra::app::ParsedRenderOptions parsed = kolra::app::parseRenderOptions(arguments);
+  if (parsed.help) {
+    std::fputs(kolra::app::renderUsage().data(), stdout);
+    return 0;
+  }
+  if (!parsed.options) {
+    std::fprintf(stderr, "kolra-render: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const RenderOptions& options = *parsed.options;
+
+  std::optional<kolra::app::PngFile> png;
+  if (options.png) {
+    std::string error;
+    png.emplace();
+    if (!png->open(*options.png, error)) {
+      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  // The trace is the only thing on standard output, so it can go through a large buffer.
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  std::optional<kolra::raster::TraceWriter> trace;
+  if (options.trace) trace.emplace(stdout);
+
+  kolra::app::PngFile* target = png ? &*png : nullptr;
+  try {
+    return options.fullScreen ? runFullScreen(options, trace ? &*trace : nullptr, target)
+                              : runWindowed(options, trace ? &*trace : nullptr, target);
+  } catch (const std::bad_alloc&) {
+    // The largest sizes the command line allows need gigabytes of picture.
+    std::fflush(stdout);
+    std::fprintf(stderr, "kolra-render: not enough memory for a %dx%d picture\n", options.width,
+                 options.height);
+    return 1;
+  }
+}

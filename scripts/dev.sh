@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian machine: installs what is missing, builds, then either starts
+# kolra (run) or runs every test under AddressSanitizer and UndefinedBehaviorSanitizer (test).
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev)
+test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "${1:-}" in
+  run)
+    install_missing "${build_packages[@]}"
+    cmake --preset release -DKOLRA_TESTS=OFF -DKOLRA_BENCHMARKS=OFF
+    cmake --build --preset release -j "$jobs"
+    exec ./build/release/app/kolra
+    ;;
+  test)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    cmake --preset debug
+    cmake --build --preset debug -j "$jobs"
+    ctest --preset debug -j "$jobs"
+    ;;
+  *)
+    echo "usage: scripts/dev.sh run|test" >&2
+    exit 2
+    ;;
+esac
