@@ -22,8 +22,8 @@ TEST(BuildChoice, FollowsHowTheProgramWasStarted) {
       {{"/home/kolra-fullscreen/kolra", "", "", false}, BuildChoice::windowed},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(chooseBuild(c.context), c.expected) << c.context.programPath << " DISPLAY="
-                                                  << c.context.display;
+    EXPECT_EQ(chooseBuild(c.context), c.expected)
+        << c.context.programPath << " DISPLAY=" << c.context.display;
 }
 
 TEST(BuildChoice, RecognisesTextConsoles) {

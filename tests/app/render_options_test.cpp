@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:menu:1"}, "1:menu:1"},
         BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:size:5x5"}, "1:size:5x5"},
         BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:close"}, "1:close"},
-        BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:key:0x12345"}, "1:key:0x12345"},
+        BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:key:0x12345"},
+                     "1:key:0x12345"},
         BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:key:3B00"}, "1:key:3B00"},
         BadArguments{{"--fullscreen", "--no-graphics", "--steps", "1", "--png", "a.png"},
                      "--png"}));
