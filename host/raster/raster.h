@@ -1,8 +1,11 @@
 #pragma once
 
-// Clipped one-pixel outlines in device pixels. Every function returns the number of pixels
-// it wrote, which the hosts charge to the emulated machine.
-// (Placeholder signatures; the rasteriser fills them in.)
+// Clipped one-pixel outlines in device pixels. Every function writes only pixels inside the
+// framebuffer and returns the number of pixels it wrote, which the hosts charge to the
+// emulated machine; no pixel is written twice in one call. Coordinates may lie anywhere in
+// the range of int: the work done grows with the visible part of a figure, not its size.
+
+#include <cstdint>
 
 #include "host/raster/framebuffer.h"
 
@@ -11,13 +14,16 @@ namespace kolra::raster {
 // Which pixels a box given by two opposite corners covers.
 enum class BoxRule {
   // The windowing platform: from the smaller to the larger corner, the right and bottom
-  // edges excluded; a box of zero width or height draws nothing.
+  // edges excluded (columns min..max-1, rows min..max-1); a box of zero width or height
+  // draws nothing.
   excludeRightBottom,
-  // The DOS graphics library: both corners included; a zero width or height gives a line
-  // (a single pixel when the corners coincide) for rectangles and nothing for ellipses.
+  // The DOS graphics library: both corners included (columns min..max, rows min..max); a
+  // zero width or height gives a line (a single pixel when the corners coincide) for
+  // rectangles and nothing for ellipses.
   includeBoth,
 };
 
+// Two opposite corners, in either order.
 struct Box {
   int x1 = 0;
   int y1 = 0;
@@ -25,11 +31,27 @@ struct Box {
   int y2 = 0;
 };
 
+// One pixel, if it lies on the framebuffer: returns 1 when written, else 0.
 template <class Pixel>
 int setPixel(Framebuffer<Pixel>& target, int x, int y, Pixel colour);
+
+// The one-pixel outline of the pixels the box covers: its first and last row and column. A
+// box one pixel wide or high is a single line.
 template <class Pixel>
 int frameRectangle(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour);
+
+// The outline of the ellipse inscribed in the pixels the box covers. A covered pixel is
+// inside when its centre lies in that ellipse; the outline is every inside pixel with a
+// left, right, upper or lower neighbour that is not inside. It is closed (8-connected) and
+// symmetric about both axes of the box for every width and height, odd or even.
 template <class Pixel>
 int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour);
+
+extern template int setPixel(Framebuffer<std::uint32_t>&, int, int, std::uint32_t);
+extern template int setPixel(Framebuffer<std::uint8_t>&, int, int, std::uint8_t);
+extern template int frameRectangle(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
+extern template int frameRectangle(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
+extern template int frameEllipse(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
+extern template int frameEllipse(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
 
 }  // namespace kolra::raster
