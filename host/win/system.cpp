@@ -11,7 +11,9 @@
 // Screen::pollEvent) and turns it into queue entries (translateInput): keys become
 // WM_KEYDOWN/WM_KEYUP or, with Alt, WM_SYSKEYDOWN/WM_SYSKEYUP; a click on the menu bar posts
 // WM_COMMAND with the button's id; resizes and closes are queued as host actions, which run
-// when they reach the head of the queue so that every event keeps its place in line.
+// when they reach the head of the queue so that every event keeps its place in line. Each
+// entry carries the modifiers held when it was queued, and taking it makes them the key
+// state that translateAccelerator, translateMessage and getKeyState read.
 // A resize gives the client its new size, sends WM_SIZE and invalidates the client; a close
 // sends WM_CLOSE. When the queue is empty peekMessage synthesizes WM_PAINT for an invalid
 // window; when nothing at all is left it yields to the screen (Screen::idle) with the work
@@ -332,13 +334,15 @@ LRESULT System::sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 BOOL System::postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window && !isWindow(window)) return 0;
-  queue_.push_back(Queued{Queued::Kind::message, MSG{window, message, wParam, lParam}, 0, 0});
+  queue_.push_back(
+      Queued{Queued::Kind::message, MSG{window, message, wParam, lParam}, 0, 0, inputModifiers_});
   return 1;
 }
 
 void System::postQuitMessage(int exitCode) {
-  queue_.push_back(
-      Queued{Queued::Kind::message, MSG{HWND{}, WM_QUIT, static_cast<WPARAM>(exitCode), 0}, 0, 0});
+  queue_.push_back(Queued{Queued::Kind::message,
+                          MSG{HWND{}, WM_QUIT, static_cast<WPARAM>(exitCode), 0}, 0, 0,
+                          inputModifiers_});
 }
 
 void System::postCommand(UINT id) {
@@ -365,7 +369,7 @@ void System::translateInput(const screen::InputEvent& event) {
   switch (event.type) {
     case Type::keyDown:
     case Type::keyUp: {
-      heldModifiers_ = event.modifiers;
+      inputModifiers_ = event.modifiers;
       const WPARAM key = virtualKey(event.key);
       if (key == 0 || !mainWindow_) return;
       const bool down = event.type == Type::keyDown;
@@ -392,11 +396,12 @@ void System::translateInput(const screen::InputEvent& event) {
     case Type::resize:
       if (mainWindow_)
         queue_.push_back(Queued{Queued::Kind::resize, MSG{mainWindow_, WM_NULL, 0, 0}, event.width,
-                                event.height});
+                                event.height, inputModifiers_});
       return;
     case Type::close:
       if (mainWindow_)
-        queue_.push_back(Queued{Queued::Kind::close, MSG{mainWindow_, WM_NULL, 0, 0}, 0, 0});
+        queue_.push_back(
+            Queued{Queued::Kind::close, MSG{mainWindow_, WM_NULL, 0, 0}, 0, 0, inputModifiers_});
       return;
     case Type::none:
       return;
@@ -442,6 +447,7 @@ bool System::peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT 
     });
     if (found == queue_.end()) break;
     message = found->message;
+    heldModifiers_ = found->modifiers;
     if (remove & PM_REMOVE) queue_.erase(found);
     return true;
   }
@@ -498,10 +504,11 @@ BOOL System::translateMessage(const MSG& message) {
   }
   if (character < 0) return 0;
   const UINT charMessage = message.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  // The character comes next, before anything posted later.
+  // The character comes next, before anything posted later, with its key's modifiers.
   queue_.push_front(
       Queued{Queued::Kind::message,
-             MSG{message.hwnd, charMessage, static_cast<WPARAM>(character), message.lParam}, 0, 0});
+             MSG{message.hwnd, charMessage, static_cast<WPARAM>(character), message.lParam}, 0, 0,
+             heldModifiers_});
   return 1;
 }
 

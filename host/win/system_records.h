@@ -58,6 +58,8 @@ struct System::Queued {
   MSG message;
   int width = 0;  // resize: the whole window surface
   int height = 0;
+  // The modifiers held when the entry was queued; taking it makes them the key state.
+  screen::Modifiers modifiers;
 };
 
 }  // namespace kolra::win

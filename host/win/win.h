@@ -260,7 +260,8 @@ class System : public screen::FrameSource {
   LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   BOOL postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void postQuitMessage(int exitCode);
-  // Whether the key was held at the last key event (its top bit set, as the platform does).
+  // Whether the key was held when the message last taken was queued (its top bit set, as the
+  // platform does).
   std::int16_t getKeyState(WPARAM virtualKey) const;
 
   // Menus and resources.
@@ -368,7 +369,11 @@ class System : public screen::FrameSource {
   std::uint16_t nextAccelerators_ = 1;
   std::uint16_t nextInstance_ = 1;
   bool connected_ = false;
+  // The key state as of the message last taken from the queue, which accelerators and key
+  // translation judge a key by; and the modifiers of the latest screen input, with which
+  // every queued entry is stamped, so keys that arrive together keep their own state.
   screen::Modifiers heldModifiers_;
+  screen::Modifiers inputModifiers_;
   screen::Work work_;
   raster::RgbFramebuffer lastClientPicture_;
   raster::RgbFramebuffer frame_;

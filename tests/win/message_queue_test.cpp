@@ -282,6 +282,34 @@ TEST_F(MessageQueueTest, TranslateAcceleratorSendsTheCommandForAnUnmodifiedKey) 
   EXPECT_EQ(system.translateAccelerator(window, HACCEL{}, f1), 0) << "no table";
 }
 
+// Keys that arrive together are still judged one by one, each with the modifiers that were
+// held when it was pressed, not with those of the last key in the batch.
+TEST_F(MessageQueueTest, EachKeyCarriesTheModifiersHeldWhenItWasPressed) {
+  const HWND window = openWindow();
+  const HACCEL accelerators = system.loadAccelerators(task.instance, "Kolra");
+  const screen::Modifiers shift{.shift = true};
+  struct Press {
+    Key key;
+    screen::Modifiers modifiers;
+  };
+  const Press presses[] = {{Key::f5, shift}, {Key::f1, {}}, {Key::f5, {}}, {Key::f1, shift}};
+  for (const Press& press : presses) {
+    inject(keyEvent(true, press.key, press.modifiers));
+    inject(keyEvent(false, press.key, press.modifiers));
+  }
+  std::vector<WPARAM> commands;
+  std::vector<bool> shiftAtKeyDown;
+  MSG message;
+  while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_KEYDOWN) shiftAtKeyDown.push_back(system.getKeyState(VK_SHIFT) < 0);
+    recorder.messages.clear();
+    if (system.translateAccelerator(window, accelerators, message) != 0)
+      commands.push_back(recorder.messages.at(0).wParam);
+  }
+  EXPECT_EQ(commands, (std::vector<WPARAM>{150, 108, 102}));
+  EXPECT_EQ(shiftAtKeyDown, (std::vector<bool>{true, false, false, true}));
+}
+
 TEST_F(MessageQueueTest, TranslateMessageAddsTheCharacterNext) {
   const HWND window = openWindow();
   system.postMessage(window, WM_COMMAND, 101, 0);

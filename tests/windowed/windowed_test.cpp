@@ -211,9 +211,15 @@ TEST(WindowedCommandTest, ShiftedFunctionKeysAreNoCommands) {
   WindowedRun run(5);
   run.key(1, Key::f5, {.shift = true});
   run.key(2, Key::f6, {.ctrl = true});
+  // Arriving together with plain keys, each key keeps its own modifiers.
+  run.key(3, Key::f5, {.shift = true});
+  run.key(3, Key::f2);
+  run.key(4, Key::f6);
+  run.key(4, Key::f2, {.ctrl = true});
   EXPECT_EQ(run.run(), 0);
-  EXPECT_EQ(run.state().family, 101);
-  EXPECT_EQ(run.titles(), (std::vector<std::string>{"Travendel"}));
+  EXPECT_EQ(run.state().family, 103);
+  EXPECT_EQ(run.state().patternIndex, 2);
+  EXPECT_EQ(run.titles(), (std::vector<std::string>{"Travendel", "Crystals", "Enlace"}));
 }
 
 TEST(WindowedCommandTest, MissingResourcesCostOnlyWhatTheyProvide) {
@@ -348,6 +354,24 @@ TEST(WindowedFailureTest, StartUpFailuresEndWithACodeAndOneLine) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "kolra: the main window could not be created: window refused\n");
   }
+}
+
+TEST(WindowedFailureTest, AClassThatCannotBeRegisteredEndsWithAFailureCodeAndNoWindow) {
+  screen::HeadlessScreen screen({.steps = 5});
+  win::System system(screen, resources::embeddedResources());
+  Program program(system);
+  const win::TaskInfo task = *system.initTask();
+  system.setInstanceData(task.instance, &program);
+  // The class name is taken, so the first instance's registration is refused.
+  ASSERT_EQ(registerMainClass(program, task.instance), 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(WinMain(program, task.instance, win::HINSTANCE{}, "", win::SW_SHOWNORMAL), 1)
+      << "a failure is not reported as success";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kolra: the window class could not be registered\n");
+  EXPECT_FALSE(program.mainWindow);
+  EXPECT_EQ(system.liveMenus(), 0);
+  EXPECT_EQ(screen.idleCount(), 0) << "no step ran";
 }
 
 TEST(WindowedInstanceTest, ASecondInstanceUsesTheFirstOnesClassWithItsOwnState) {
