@@ -39,9 +39,12 @@ bool Machine::setVideoMode(int mode) {
     if (graphics_) return true;
     int width = 0;
     int height = 0;
-    // A mode wider or higher than 16 bits can count is not one this library offers.
-    if (!screen_.openFullScreen(width, height) || width <= 0 || height <= 0 || width > 32767 ||
-        height > 32767) {
+    if (!screen_.openFullScreen(width, height)) return false;
+    // A mode wider or higher than 16 bits can count is not one this library offers. The
+    // display was taken for it all the same, so it goes back now: the program stays in the
+    // mode it found and will not restore a mode it never got.
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+      screen_.close();
       return false;
     }
     graphics_ = true;

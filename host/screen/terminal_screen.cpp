@@ -5,9 +5,11 @@
 // first use (enterRawMode), drains whatever bytes are waiting (readInput) into the
 // TerminalKeyDecoder and hands out the next complete key; when an ESC or an unfinished
 // sequence is left over it waits a few milliseconds for the rest, which a terminal sends in
-// the same write, and otherwise takes it as the Esc key. waitEvent blocks on standard input
-// until a key comes, and reports a close once the input has ended, so the program can still
-// finish. close and the destructor put the terminal's own mode back (restoreMode).
+// the same write, and then takes a lone ESC as the Esc key and an unfinished sequence as no
+// key. Once the input has ended, pollEvent reports one close, and waitEvent, which blocks on
+// standard input until a key comes, reports a close on every call, so the program can still
+// finish wherever it is waiting. close and the destructor put the terminal's own mode back
+// (restoreMode).
 
 #include "host/screen/terminal_screen.h"
 
@@ -160,8 +162,7 @@ bool TerminalKeyDecoder::next(InputEvent& event, bool final) {
       if (p.size() < 4) {
         if (!final) return false;
         pending_.clear();
-        event = keyDown(Key::escape);
-        return true;
+        continue;
       }
       const char f = p[3];
       pending_.erase(0, 4);
@@ -185,8 +186,14 @@ bool TerminalKeyDecoder::next(InputEvent& event, bool final) {
     }
     if (i == p.size()) {
       if (!final) return false;
+      // No more is coming. ESC with just '[' or 'O' was Alt with that key; anything longer
+      // is a sequence cut short and no key at all. Neither is Esc, which would end the program.
+      InputEvent inner;
+      const bool alone = p.size() == 2 && plainKey(p[1], inner);
       pending_.clear();
-      event = keyDown(Key::escape);
+      if (!alone) continue;
+      inner.modifiers.alt = true;
+      event = inner;
       return true;
     }
     const char finalByte = p[i];
@@ -269,12 +276,22 @@ bool TerminalScreen::pollEvent(InputEvent& event) {
   while (readInput(0)) {
   }
   if (decoder_.next(event, false)) return true;
-  if (decoder_.empty()) return false;
-  // An ESC or a sequence begun: the rest is already on its way.
-  while (readInput(kSequenceWaitMs)) {
-    if (decoder_.next(event, false)) return true;
+  if (!decoder_.empty()) {
+    // An ESC or a sequence begun: the rest is already on its way.
+    while (readInput(kSequenceWaitMs)) {
+      if (decoder_.next(event, false)) return true;
+    }
+    if (decoder_.next(event, true)) return true;
   }
-  return decoder_.next(event, true);
+  // Once the input has ended and every key before it is handed out, a program that only
+  // polls (the full-screen family loop) must learn of it too, or it would step on for ever.
+  if (endOfInput_ && !closeReported_) {
+    closeReported_ = true;
+    event = {};
+    event.type = InputEvent::Type::close;
+    return true;
+  }
+  return false;
 }
 
 InputEvent TerminalScreen::waitEvent() {

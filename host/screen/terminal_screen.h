@@ -21,8 +21,9 @@ namespace kolra::screen {
 class TerminalKeyDecoder {
  public:
   void feed(std::string_view bytes) { pending_.append(bytes); }
-  // The next complete key, if the bytes so far hold one. With `final` set, a lone ESC (or an
-  // unfinished sequence) at the end is taken as the Esc key: no more bytes are coming.
+  // The next complete key, if the bytes so far hold one. With `final` set no more bytes are
+  // coming: a lone ESC at the end is the Esc key, ESC [ and ESC O are Alt with that key, and a
+  // longer unfinished sequence is dropped.
   bool next(InputEvent& event, bool final);
   bool empty() const { return pending_.empty(); }
 
@@ -64,6 +65,7 @@ class TerminalScreen : public Screen {
   termios saved_{};
   bool raw_ = false;
   bool endOfInput_ = false;
+  bool closeReported_ = false;  // pollEvent has told of the end of input
 };
 
 }  // namespace kolra::screen

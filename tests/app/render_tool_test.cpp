@@ -153,6 +153,37 @@ TEST(RenderTool, BadArgumentsStartNothing) {
   }
 }
 
+// Runs one case of cases.txt and compares its picture with the golden one, pixel for pixel.
+::testing::AssertionResult matchesGolden(const std::string& name,
+                                         std::vector<std::string> arguments) {
+  fs::path made = scratch() / (name + ".png");
+  arguments.push_back("--png");
+  arguments.push_back(made.string());
+  RunResult run = render(arguments);
+  if (run.status != 0)
+    return ::testing::AssertionFailure()
+           << name << ": exit status " << run.status << ": " << run.err;
+
+  std::string error;
+  raster::RgbFramebuffer actual, golden;
+  if (!readPng(made.string(), actual, error)) return ::testing::AssertionFailure() << error;
+  if (!readPng((fs::path(KOLRA_GOLDEN_DIR) / (name + ".png")).string(), golden, error))
+    return ::testing::AssertionFailure()
+           << error << " (scripts/make-golden.sh draws the golden pictures)";
+  if (actual.width() != golden.width() || actual.height() != golden.height())
+    return ::testing::AssertionFailure()
+           << name << ": " << actual.width() << "x" << actual.height() << " instead of "
+           << golden.width() << "x" << golden.height();
+  int different = 0;
+  for (int y = 0; y < golden.height(); ++y)
+    for (int x = 0; x < golden.width(); ++x)
+      different += actual.at(x, y) != golden.at(x, y);
+  if (different != 0)
+    return ::testing::AssertionFailure()
+           << name << ": " << different << " pixels differ from the golden picture";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RenderTool, PicturesMatchTheGoldenOnes) {
   std::ifstream cases(fs::path(KOLRA_GOLDEN_DIR) / "cases.txt");
   ASSERT_TRUE(cases) << "missing cases.txt";
@@ -160,25 +191,7 @@ TEST(RenderTool, PicturesMatchTheGoldenOnes) {
   for (std::string line; std::getline(cases, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::string name = line.substr(0, line.find(':'));
-    std::vector<std::string> arguments = words(line.substr(line.find(':') + 1));
-    fs::path made = scratch() / (name + ".png");
-    arguments.push_back("--png");
-    arguments.push_back(made.string());
-    RunResult run = render(arguments);
-    ASSERT_EQ(run.status, 0) << name << ": " << run.err;
-
-    std::string error;
-    raster::RgbFramebuffer actual, golden;
-    ASSERT_TRUE(readPng(made.string(), actual, error)) << error;
-    ASSERT_TRUE(readPng((fs::path(KOLRA_GOLDEN_DIR) / (name + ".png")).string(), golden, error))
-        << error << " (scripts/make-golden.sh draws the golden pictures)";
-    ASSERT_EQ(actual.width(), golden.width()) << name;
-    ASSERT_EQ(actual.height(), golden.height()) << name;
-    int different = 0;
-    for (int y = 0; y < golden.height(); ++y)
-      for (int x = 0; x < golden.width(); ++x)
-        different += actual.at(x, y) != golden.at(x, y);
-    EXPECT_EQ(different, 0) << name << ": pixels differ from the golden picture";
+    EXPECT_TRUE(matchesGolden(name, words(line.substr(line.find(':') + 1))));
     ++compared;
   }
   EXPECT_GT(compared, 0) << "cases.txt lists no case";

@@ -105,6 +105,22 @@ TEST(MachineVideoMode, WithoutGraphicsTheModeStaysTextAndNothingIsDrawn) {
   std::fclose(traceFile);
 }
 
+// A display wider or higher than a 16-bit pixel count cannot be a mode of this library: the
+// mode is refused, and the display taken for it must be given back, since the program will
+// not ask for the starting mode of a mode it never got.
+TEST(MachineVideoMode, AModeTooLargeToCountIsRefusedAndTheDisplayGivenBack) {
+  for (const auto& [width, height] : {std::pair{40000, 480}, std::pair{640, 32768}}) {
+    HeadlessScreen screen(screenOf(width, height));
+    Machine machine(screen);
+    EXPECT_FALSE(machine.setVideoMode(kMaxResolutionMode));
+    EXPECT_FALSE(machine.inGraphicsMode());
+    EXPECT_EQ(machine.getVideoConfig().numXPixels, 0);
+    EXPECT_EQ(machine.getVideoConfig().numYPixels, 0);
+    EXPECT_FALSE(screen.isOpen()) << width << " x " << height;
+    EXPECT_EQ(screen.frameSource(), nullptr);
+  }
+}
+
 TEST(MachineVideoMode, DefaultModeGivesTheDisplayBackAndKeepsThePictureInPaletteColours) {
   HeadlessScreen screen(screenOf(8, 6));
   Machine machine(screen);

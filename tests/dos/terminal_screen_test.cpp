@@ -1,9 +1,14 @@
 #include "host/screen/terminal_screen.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "host/dos/machine.h"
 
 namespace kolra::screen {
 namespace {
@@ -94,6 +99,22 @@ TEST(TerminalKeyDecoder, WaitsForTheRestOfASequenceUnlessNoMoreIsComing) {
   EXPECT_TRUE(decoder.empty());
 }
 
+// Only a lone ESC is the Esc key, which ends the program. Alt with '[' or Shift+O sends the
+// start of a sequence, and a sequence cut short by a slow line is not a key press at all.
+TEST(TerminalKeyDecoder, AnUnfinishedSequenceIsNeverTakenForEsc) {
+  constexpr Modifiers kShiftAlt{true, false, true};
+  const std::pair<std::string, std::vector<Pressed>> cases[] = {
+      {"\x1bO", {{Key('o'), kShiftAlt}}},
+      {"\x1b[", {}},
+      {"\x1b[15", {}},
+      {"\x1b[1;5", {}},
+      {"\x1b[[", {}},
+  };
+  for (const auto& [bytes, keys] : cases) {
+    EXPECT_EQ(decodeAll(bytes), keys) << bytes.substr(1);
+  }
+}
+
 TEST(TerminalScreen, HasNoGraphicsModeToOpen) {
   TerminalScreen screen;
   EXPECT_TRUE(screen.connect());
@@ -102,6 +123,62 @@ TEST(TerminalScreen, HasNoGraphicsModeToOpen) {
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
   EXPECT_FALSE(screen.failureReason().empty());
+}
+
+// Standard input replaced by a pipe that holds `bytes` and is then closed, as a terminal that
+// has gone away leaves it; the real standard input comes back at the end of the scope.
+class PipedStandardInput {
+ public:
+  explicit PipedStandardInput(const std::string& bytes) {
+    saved_ = ::dup(STDIN_FILENO);
+    int ends[2];
+    if (saved_ < 0 || ::pipe(ends) != 0) return;
+    const bool written =
+        ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(ends[1]);
+    ok_ = written && ::dup2(ends[0], STDIN_FILENO) == STDIN_FILENO;
+    ::close(ends[0]);
+  }
+  ~PipedStandardInput() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  int saved_ = -1;
+  bool ok_ = false;
+};
+
+// The family loop only polls, so the end of input has to show there as well, or a program
+// whose terminal is gone would step on for ever without a key to end it.
+TEST(TerminalScreen, TheEndOfInputArrivesAsACloseWhilePolling) {
+  PipedStandardInput input("\x1b[15~");
+  ASSERT_TRUE(input.ok());
+  TerminalScreen screen;
+  InputEvent event;
+  ASSERT_TRUE(screen.pollEvent(event));
+  EXPECT_EQ(event.key, Key::f5);
+  bool closed = false;
+  for (int poll = 0; poll < 10 && !closed; ++poll)
+    closed = screen.pollEvent(event) && event.type == InputEvent::Type::close;
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(screen.waitEvent().type, InputEvent::Type::close) << "and waiting never blocks";
+}
+
+TEST(TerminalScreen, TheDosMachineTurnsTheEndOfInputIntoEsc) {
+  PipedStandardInput input("\x1b[15~");
+  ASSERT_TRUE(input.ok());
+  TerminalScreen screen;
+  dos::Machine machine(screen);
+  EXPECT_FALSE(machine.setVideoMode(dos::kMaxResolutionMode));
+  EXPECT_EQ(machine.keyReady(), std::optional<std::uint16_t>(0x3F00));
+  EXPECT_EQ(machine.readKey(), 0x3F00);
+  std::optional<std::uint16_t> next;
+  for (int poll = 0; poll < 10 && !next; ++poll)
+    next = machine.keyReady();
+  EXPECT_EQ(next, std::optional<std::uint16_t>(0x011B));
 }
 
 }  // namespace

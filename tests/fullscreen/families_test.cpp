@@ -263,6 +263,37 @@ TEST(FullScreenOval, PhaseFromTheStartInTheOtherDrawers) {
   }
 }
 
+// The step wraps phase past 100 whatever the screen; Digenesis and Spatial wrap their own
+// advance past halfWidth, Efflorescence past 100. A narrow screen tells the limits apart.
+TEST(FullScreenOval, DrawersWrapTheirPhaseAdvanceAtTheirOwnLimit) {
+  struct Case {
+    int pattern;
+    int ovalPeriod;
+    std::vector<std::pair<int, int>> stepAndPhase;
+  };
+  const Case cases[] = {
+      // A change on every second step; the drawer's advance follows the step's at tick 0.
+      {6, 0, {{2, 2}, {4, 4}, {6, 0}, {8, 2}}},
+      {4, 0, {{2, 2}, {4, 4}, {20, 20}, {100, 100}, {102, 0}, {104, 2}}},
+      // Digenesis advances at tick 100, the step at the change on the next step.
+      {3, 99, {{100, 1}, {101, 2}, {201, 3}, {202, 4}, {302, 0}, {303, 1}}},
+  };
+  for (const Case& c : cases) {
+    FullScreenEngine f;
+    f.state.halfWidth = 3;
+    f.state.ovalPeriod = c.ovalPeriod;
+    f.state.patternIndex = c.pattern;
+    int step = 0;
+    for (const auto& [at, phase] : c.stepAndPhase) {
+      while (step < at) {
+        fullscreen::stepOval(f.engine);
+        ++step;
+      }
+      EXPECT_EQ(f.state.phase, phase) << "pattern " << c.pattern << " step " << at;
+    }
+  }
+}
+
 TEST(FullScreenOval, EfflorescenceChoosesTwoColoursOnEachColourChange) {
   FullScreenEngine f;
   f.state.patternIndex = 4;
