@@ -1,0 +1,72 @@
+#pragma once
+
+// The real screen: a desktop window or the whole display through SDL2, paced as the period
+// machine. The SDL types stay behind an opaque pointer so that no other layer sees SDL.
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "host/screen/pacer.h"
+#include "host/screen/screen.h"
+
+namespace kolra::screen {
+
+class SdlScreen final : public Screen, private PacerHooks {
+ public:
+  explicit SdlScreen(SpeedSetting speed = SpeedSetting{});
+  ~SdlScreen() override;
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  bool connect() override;
+  std::string_view failureReason() const override { return failure_; }
+  bool openWindow(int width, int height, std::string_view title) override;
+  bool openFullScreen(int& width, int& height) override;
+  void close() override;
+  void setTitle(std::string_view title) override;
+  void setFrameSource(FrameSource* source) override { source_ = source; }
+  bool pollEvent(InputEvent& event) override;
+  InputEvent waitEvent() override;
+  void idle(const Work& work) override;
+
+ private:
+  struct Sdl;  // window, renderer, texture
+
+  Time service(Time now) override;
+  bool interrupted() override;
+
+  bool openSurface(int width, int height, bool fullScreen, std::string_view title);
+  bool fail(std::string_view what);
+  void pump(Time now);
+  void translate(const void* sdlEvent);
+  void queue(const InputEvent& event, bool repeat);
+  void present(Time now);
+  void drawOverlay(int outputHeight);
+  bool takeEvent(InputEvent& event);
+
+  SteadyClock clock_;
+  Pacer pacer_;
+  HostKeyFilter hostKeys_;
+  std::unique_ptr<Sdl> sdl_;
+  bool initialised_ = false;
+  std::string failure_;
+  FrameSource* source_ = nullptr;
+  std::deque<InputEvent> events_;
+  bool minimised_ = false;
+  // Whether the picture may have changed since it was last shown: the program drew or took
+  // input, the window was exposed or resized, or the speed label came or went. An unchanged
+  // picture is not shown again, so a paused or waiting program costs next to nothing.
+  bool stale_ = true;
+  bool overlayShown_ = false;
+  bool fullScreen_ = false;
+  int reportedWidth_ = 0;  // the surface size the host was last told of
+  int reportedHeight_ = 0;
+  Time frameInterval_ = std::chrono::microseconds{16667};
+  // Times on the monotonic clock, which starts well after zero: zero means "at once".
+  Time nextPresent_{Time::zero()};
+  Time lastPump_{Time::zero()};
+  Time overlayUntil_{Time::zero()};
+};
+
+}  // namespace kolra::screen

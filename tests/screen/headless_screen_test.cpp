@@ -1,0 +1,145 @@
+#include "host/screen/headless_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kolra::screen {
+namespace {
+
+InputEvent key(Key k, InputEvent::Type type = InputEvent::Type::keyDown) {
+  InputEvent event;
+  event.type = type;
+  event.key = k;
+  return event;
+}
+
+// Drains what pollEvent has now.
+std::vector<InputEvent> pollAll(HeadlessScreen& screen) {
+  std::vector<InputEvent> events;
+  InputEvent event;
+  while (screen.pollEvent(event))
+    events.push_back(event);
+  return events;
+}
+
+TEST(HeadlessScreenTest, EventsArriveAfterTheirStepInScheduledOrder) {
+  HeadlessScreen screen({.steps = 10});
+  // Scheduled out of step order; equal steps keep the order they were scheduled in.
+  screen.schedule(2, [] { return key(Key::f2); });
+  screen.schedule(0, [] { return key(Key::f1); });
+  screen.schedule(2, [] { return key(Key::f3); });
+  screen.schedule(1, [] { return key(Key::f4); });
+
+  EXPECT_EQ(pollAll(screen), (std::vector<InputEvent>{key(Key::f1)}));
+  screen.idle({});
+  EXPECT_EQ(pollAll(screen), (std::vector<InputEvent>{key(Key::f4)}));
+  screen.idle({});
+  EXPECT_EQ(pollAll(screen), (std::vector<InputEvent>{key(Key::f2), key(Key::f3)}));
+  screen.idle({});
+  EXPECT_TRUE(pollAll(screen).empty());
+}
+
+TEST(HeadlessScreenTest, NothingIsDroppedHoweverManyEventsFallOnOneStep) {
+  HeadlessScreen screen({.steps = 5});
+  for (int i = 0; i < 5000; ++i)
+    screen.schedule(3, [i] { return key(static_cast<Key>('a' + i % 26)); });
+  for (int i = 0; i < 3; ++i)
+    screen.idle({});
+  const std::vector<InputEvent> events = pollAll(screen);
+  ASSERT_EQ(events.size(), 5000u);
+  for (int i = 0; i < 5000; ++i)
+    EXPECT_EQ(events[i].key, static_cast<Key>('a' + i % 26));
+}
+
+TEST(HeadlessScreenTest, EventsAreMadeWhenDelivered) {
+  HeadlessScreen screen({.steps = 5});
+  int made = 0;
+  screen.schedule(1, [&made] {
+    ++made;
+    return key(Key::space);
+  });
+  EXPECT_TRUE(pollAll(screen).empty());
+  EXPECT_EQ(made, 0);
+  screen.idle({});
+  EXPECT_EQ(pollAll(screen).size(), 1u);
+  EXPECT_EQ(made, 1);
+}
+
+TEST(HeadlessScreenTest, EndingFollowsTheEventsOfTheLastStepOnce) {
+  struct Case {
+    Ending ending;
+    std::vector<InputEvent> expected;
+  };
+  InputEvent close;
+  close.type = InputEvent::Type::close;
+  const Case cases[] = {
+      {Ending::closeWindow, {key(Key::f9), close}},
+      {Ending::pressEscape,
+       {key(Key::f9), key(Key::escape), key(Key::escape, InputEvent::Type::keyUp)}},
+  };
+  for (const Case& c : cases) {
+    HeadlessScreen screen({.steps = 2, .ending = c.ending});
+    screen.schedule(2, [] { return key(Key::f9); });
+    EXPECT_TRUE(pollAll(screen).empty());
+    screen.idle({});
+    EXPECT_TRUE(pollAll(screen).empty());
+    EXPECT_FALSE(screen.endingDelivered());
+    screen.idle({});
+    EXPECT_EQ(pollAll(screen), c.expected);
+    EXPECT_TRUE(screen.endingDelivered());
+    screen.idle({});
+    EXPECT_TRUE(pollAll(screen).empty()) << "the ending comes once";
+  }
+}
+
+TEST(HeadlessScreenTest, ZeroStepsEndsAtTheFirstPoll) {
+  HeadlessScreen screen({.steps = 0});
+  screen.schedule(0, [] { return key(Key::f1); });
+  screen.schedule(1, [] { return key(Key::f2); });
+  InputEvent close;
+  close.type = InputEvent::Type::close;
+  EXPECT_EQ(pollAll(screen), (std::vector<InputEvent>{key(Key::f1), close}));
+}
+
+TEST(HeadlessScreenTest, WaitEventNeverBlocks) {
+  HeadlessScreen screen({.steps = 100, .ending = Ending::pressEscape});
+  screen.schedule(50, [] { return key(Key::f5); });
+  // A waiting program lets time pass: the next scheduled event, then the ending, then the
+  // ending again.
+  EXPECT_EQ(screen.waitEvent(), key(Key::f5));
+  EXPECT_EQ(screen.waitEvent(), key(Key::escape));
+  EXPECT_EQ(screen.waitEvent(), key(Key::escape, InputEvent::Type::keyUp));
+  EXPECT_EQ(screen.waitEvent(), key(Key::escape));
+}
+
+TEST(HeadlessScreenTest, SurfacesOpenAsAsked) {
+  HeadlessScreen screen({.steps = 1, .fullScreenWidth = 800, .fullScreenHeight = 600});
+  EXPECT_TRUE(screen.connect());
+  ASSERT_TRUE(screen.openWindow(320, 236, "Travendel"));
+  EXPECT_EQ(screen.width(), 320);
+  EXPECT_EQ(screen.height(), 236);
+  EXPECT_EQ(screen.title(), "Travendel");
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(screen.openFullScreen(width, height));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  EXPECT_TRUE(screen.isFullScreen());
+
+  HeadlessScreen noGraphics({.steps = 1, .graphics = false});
+  EXPECT_FALSE(noGraphics.openFullScreen(width, height));
+  EXPECT_FALSE(noGraphics.failureReason().empty());
+}
+
+TEST(HeadlessScreenTest, IdleCountsStepsAndWork) {
+  HeadlessScreen screen({.steps = 1});
+  screen.idle({3, 10});
+  screen.idle({2, 5});
+  EXPECT_EQ(screen.idleCount(), 2);
+  EXPECT_EQ(screen.totalWork().calls, 5u);
+  EXPECT_EQ(screen.totalWork().pixels, 15u);
+}
+
+}  // namespace
+}  // namespace kolra::screen

@@ -1,0 +1,388 @@
+#include "host/screen/pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace kolra::screen {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// Time passes only when the pacer sleeps or a test moves it on.
+class FakeClock final : public Clock {
+ public:
+  Time now() override { return now_; }
+  void sleepUntil(Time until) override {
+    sleeps.push_back(until);
+    if (until > now_) now_ = until;
+  }
+  void advance(Time by) { now_ += by; }
+
+  std::vector<Time> sleeps;
+
+ private:
+  Time now_{milliseconds{1000}};  // not zero, so that a stray zero shows up
+};
+
+// Serves every `interval` and records when; `onService` lets a test press keys meanwhile.
+class FakeHooks final : public PacerHooks {
+ public:
+  explicit FakeHooks(Time interval = milliseconds{16}) : interval_(interval) {}
+  Time service(Time now) override {
+    services.push_back(now);
+    if (onService) onService(now);
+    return now + interval_;
+  }
+  bool interrupted() override { return closing; }
+
+  std::vector<Time> services;
+  std::function<void(Time)> onService;
+  bool closing = false;
+
+ private:
+  Time interval_;
+};
+
+constexpr Calibration kSimple{nanoseconds{1000}, nanoseconds{10}};
+
+TEST(PacerTest, ChargesEachCallAndEachPixelDividedBySpeed) {
+  struct Case {
+    Work work;
+    double speed;
+    Time owed;
+  };
+  const Case cases[] = {
+      {{0, 0}, 1.0, nanoseconds{0}},      {{1, 0}, 1.0, nanoseconds{1000}},
+      {{0, 1}, 1.0, nanoseconds{10}},     {{2, 100}, 1.0, nanoseconds{3000}},
+      {{2, 100}, 2.0, nanoseconds{1500}}, {{2, 100}, 0.5, nanoseconds{6000}},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    FakeHooks hooks;
+    Pacer pacer(clock, kSimple, SpeedSetting{false, c.speed});
+    Time start = clock.now();
+    pacer.idle(c.work, hooks);
+    EXPECT_EQ(pacer.due() - start, c.owed)
+        << c.work.calls << " calls, " << c.work.pixels << " pixels at speed " << c.speed;
+    EXPECT_TRUE(clock.sleeps.empty()) << "a lead shorter than a wait slice does not wait";
+  }
+}
+
+TEST(PacerTest, WaitsOnlyOnceAheadByMoreThanASliceAndThenUntilCaughtUp) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{100});
+  Pacer pacer(clock, kSimple);
+  Time start = clock.now();
+  Work threeMilliseconds{3000, 0};
+
+  pacer.idle(threeMilliseconds, hooks);
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(clock.now(), start);
+
+  pacer.idle(threeMilliseconds, hooks);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_EQ(clock.sleeps[0], start + milliseconds{6});
+  EXPECT_EQ(clock.now(), pacer.due());
+
+  // Time this machine spends computing counts against what the emulated one owes.
+  clock.advance(milliseconds{2});
+  pacer.idle(Work{5000, 0}, hooks);
+  ASSERT_EQ(clock.sleeps.size(), 1u) << "3 ms ahead: no wait yet";
+  EXPECT_EQ(pacer.due() - clock.now(), milliseconds{3});
+}
+
+TEST(PacerTest, ServesTheScreenWhileWaiting) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple);
+  Time start = clock.now();
+
+  pacer.idle(Work{50'000, 0}, hooks);  // 50 ms of drawing
+
+  std::vector<Time> expected = {start, start + milliseconds{16}, start + milliseconds{32},
+                                start + milliseconds{48}};
+  EXPECT_EQ(hooks.services, expected);
+  EXPECT_EQ(clock.now(), start + milliseconds{50});
+}
+
+TEST(PacerTest, ServesTheScreenAtItsOwnPaceEvenWhenNotWaiting) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple);
+  for (int i = 0; i < 40; ++i) {
+    pacer.idle(Work{}, hooks);
+    clock.advance(milliseconds{1});
+  }
+  EXPECT_EQ(hooks.services.size(), 3u) << "at 0, 16 and 32 ms of 40";
+}
+
+TEST(PacerTest, MakesUpOnlyABoundedBacklog) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{1000});
+  Pacer pacer(clock, kSimple);
+  clock.advance(std::chrono::seconds{1});  // the program was blocked for a second
+  Time unblocked = clock.now();
+
+  pacer.idle(Work{30'000, 0}, hooks);  // 30 ms of drawing
+
+  Time expected = unblocked - Pacer::kMaxBacklog + milliseconds{30};
+  EXPECT_EQ(pacer.due(), expected);
+  ASSERT_EQ(clock.sleeps.size(), 1u) << "the 10 ms beyond the backlog are waited for";
+  EXPECT_EQ(clock.sleeps[0], expected);
+}
+
+TEST(PacerTest, SpeedKeysStepByOneAndAHalfWithinTheLimits) {
+  FakeClock clock;
+  struct Case {
+    double start;
+    int steps;  // positive: faster, negative: slower
+    double expected;
+  };
+  const Case cases[] = {
+      {1.0, 1, 1.5},
+      {1.0, 2, 2.25},
+      {1.0, -1, 1.0 / 1.5},
+      {1.0, 3, 3.375},
+      {2.0, -2, 2.0 / 2.25},
+      {kMaxSpeed, 1, kMaxSpeed},
+      {kMinSpeed, -1, kMinSpeed},
+      {800.0, 1, kMaxSpeed},
+      {800.0, 5, kMaxSpeed},
+      {0.012, -3, kMinSpeed},
+  };
+  for (const Case& c : cases) {
+    Pacer pacer(clock, kSimple, SpeedSetting{false, c.start});
+    for (int i = 0; i < c.steps; ++i)
+      pacer.faster();
+    for (int i = 0; i > c.steps; --i)
+      pacer.slower();
+    EXPECT_NEAR(pacer.speed().factor, c.expected, 1e-9) << c.start << " by " << c.steps;
+    EXPECT_FALSE(pacer.speed().unlimited);
+  }
+}
+
+TEST(PacerTest, ComingBackFromALimitRetracesTheSameSpeeds) {
+  FakeClock clock;
+  Pacer pacer(clock, kSimple, SpeedSetting{false, 800.0});
+  for (int i = 0; i < 4; ++i)
+    pacer.faster();  // stops at the limit after one step
+  pacer.slower();
+  EXPECT_NEAR(pacer.speed().factor, 800.0, 1e-9);
+  for (int i = 0; i < 20; ++i)
+    pacer.faster();
+  for (int i = 0; i < 20; ++i)
+    pacer.slower();
+  EXPECT_NEAR(pacer.speed().factor, 800.0 / std::pow(1.5, 19), 1e-9);
+}
+
+TEST(PacerTest, FasterWorkCostsLessRealTime) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{1000});
+  Pacer pacer(clock, kSimple);
+  Time start = clock.now();
+  pacer.faster();
+  pacer.faster();  // × 2.25
+  pacer.idle(Work{9000, 0}, hooks);
+  EXPECT_EQ(pacer.due() - start, milliseconds{4});
+}
+
+TEST(PacerTest, PauseHoldsTheMachineWhileTheScreenGoesOn) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple);
+  Time start = clock.now();
+  // The first service takes Alt+Pause; one at or after 100 ms takes it again.
+  hooks.onService = [&](Time now) {
+    if (hooks.services.size() == 1) pacer.togglePause();
+    if (pacer.paused() && now >= start + milliseconds{100}) pacer.togglePause();
+  };
+
+  pacer.idle(Work{1000, 0}, hooks);
+
+  EXPECT_FALSE(pacer.paused());
+  EXPECT_EQ(clock.now(), start + milliseconds{112}) << "returns at the service that resumed";
+  EXPECT_EQ(hooks.services.size(), 8u) << "0, 16, ..., 112 ms: frames go on while paused";
+  // The paused stretch is neither owed nor made up: the clock starts again from now.
+  EXPECT_EQ(pacer.due(), clock.now());
+  pacer.idle(Work{3000, 0}, hooks);
+  EXPECT_EQ(pacer.due(), start + milliseconds{115});
+}
+
+TEST(PacerTest, ACloseRequestEndsAPauseForTheProgramToTakeIt) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple);
+  pacer.togglePause();
+  hooks.onService = [&](Time) {
+    if (hooks.services.size() == 3) hooks.closing = true;
+  };
+  pacer.idle(Work{}, hooks);
+  EXPECT_TRUE(pacer.paused()) << "still paused; only the close got through";
+  EXPECT_EQ(hooks.services.size(), 3u);
+}
+
+TEST(PacerTest, ACloseRequestEndsAWait) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple);
+  Time start = clock.now();
+  hooks.onService = [&](Time now) { hooks.closing = now >= start + milliseconds{16}; };
+  pacer.idle(Work{1'000'000, 0}, hooks);  // a whole second of drawing
+  EXPECT_EQ(clock.now(), start + milliseconds{16});
+}
+
+TEST(PacerTest, MaxNeverWaitsButStillServesTheScreen) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple, SpeedSetting{true, 1.0});
+  for (int i = 0; i < 100; ++i) {
+    pacer.idle(Work{1'000'000, 1'000'000}, hooks);
+    clock.advance(milliseconds{1});
+  }
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(hooks.services.size(), 7u) << "every 16 ms of the 100";
+  pacer.faster();
+  EXPECT_TRUE(pacer.speed().unlimited);
+}
+
+TEST(PacerTest, SlowerFromMaxGivesTheFastestLimitedSpeed) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{1000});
+  Pacer pacer(clock, kSimple, SpeedSetting{true, 1.0});
+  clock.advance(milliseconds{500});
+  pacer.slower();
+  EXPECT_EQ(pacer.speed(), (SpeedSetting{false, kMaxSpeed}));
+  Time start = clock.now();
+  pacer.idle(Work{10'000'000, 0}, hooks);  // 10 s at the period machine's speed
+  EXPECT_EQ(pacer.due() - start, milliseconds{10}) << "the time at max is not owed";
+  pacer.slower();
+  EXPECT_NEAR(pacer.speed().factor, kMaxSpeed / 1.5, 1e-9);
+}
+
+TEST(PacerTest, HugeWorkDoesNotOverflowTheClock) {
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple, SpeedSetting{false, kMinSpeed});
+  hooks.onService = [&](Time) { hooks.closing = hooks.services.size() > 1; };
+  Time start = clock.now();
+  pacer.idle(Work{~std::uint64_t{0}, ~std::uint64_t{0}}, hooks);
+  EXPECT_GT(pacer.due(), start);
+}
+
+TEST(SpeedSettingTest, ReadsFactorsAndMax) {
+  struct Case {
+    const char* text;
+    SpeedSetting expected;
+  };
+  const Case cases[] = {
+      {nullptr, {false, 1.0}}, {"1", {false, 1.0}},     {"2", {false, 2.0}},
+      {"0.5", {false, 0.5}},   {"1.25", {false, 1.25}}, {"0.01", {false, kMinSpeed}},
+      {"1000", {false, 1000}}, {"1e2", {false, 100.0}}, {"max", {true, 1.0}},
+      {"MAX", {true, 1.0}},    {"007", {false, 7.0}},
+  };
+  for (const Case& c : cases) {
+    SpeedParseResult result = parseSpeedSetting(c.text);
+    ASSERT_TRUE(result.setting.has_value())
+        << (c.text ? c.text : "(unset)") << ": " << result.error;
+    EXPECT_EQ(*result.setting, c.expected) << (c.text ? c.text : "(unset)");
+    EXPECT_TRUE(result.error.empty());
+  }
+}
+
+TEST(SpeedSettingTest, RefusesAnythingElseWithOneLine) {
+  const char* bad[] = {"",     "abc", "0",   "-1",   "1000.5", "0.001", "inf",
+                       "nan",  " 2",  "2 ",  "2x",   "+2",     "0x10",  "1,5",
+                       "maxi", "ma",  "1e9", "-max", "2..",    "\t1",   "1\n2"};
+  for (const char* text : bad) {
+    SpeedParseResult result = parseSpeedSetting(text);
+    EXPECT_FALSE(result.setting.has_value()) << '"' << text << '"';
+    EXPECT_NE(result.error.find("KOLRA_SPEED"), std::string::npos) << result.error;
+    if (std::strpbrk(text, "\t\n") == nullptr) {
+      EXPECT_NE(result.error.find(text), std::string::npos) << result.error;
+    }
+    EXPECT_EQ(result.error.find_first_of("\t\n"), std::string::npos) << result.error;
+  }
+  // A long value is cut short rather than flooding the line.
+  std::string longValue(500, '9');
+  EXPECT_LT(parseSpeedSetting(longValue.c_str()).error.size(), 160u);
+}
+
+TEST(SpeedLabelTest, ShowsTheFactorBriefly) {
+  struct Case {
+    SpeedSetting speed;
+    bool paused;
+    const char* label;
+  };
+  const Case cases[] = {
+      {{false, 1.0}, false, "x1"},     {{false, 1.5}, false, "x1.5"},
+      {{false, 2.25}, false, "x2.25"}, {{false, 1.0 / 1.5}, false, "x0.67"},
+      {{false, 0.01}, false, "x0.01"}, {{false, 11.39}, false, "x11"},
+      {{false, 1000}, false, "x1000"}, {{false, 9.999}, false, "x10"},
+      {{true, 1.0}, false, "MAX"},     {{false, 2.0}, true, "PAUSE"},
+      {{true, 1.0}, true, "PAUSE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(speedLabel(c.speed, c.paused), c.label) << c.speed.factor;
+  }
+}
+
+TEST(HostKeyFilterTest, KeepsTheScreensKeysFromTheProgram) {
+  using Type = InputEvent::Type;
+  auto key = [](Type type, Key k, bool ctrl = false, bool alt = false, bool shift = false) {
+    InputEvent event;
+    event.type = type;
+    event.key = k;
+    event.modifiers = {shift, ctrl, alt};
+    return event;
+  };
+  struct Step {
+    InputEvent event;
+    bool repeat;
+    HostKeyAction expected;
+  };
+  const Type down = Type::keyDown;
+  const Type up = Type::keyUp;
+  const Step steps[] = {
+      // Ctrl+F11 and Ctrl+F12, with their releases, belong to the screen; repeats repeat.
+      {key(down, Key::f11, true), false, HostKeyAction::slower},
+      {key(down, Key::f11, true), true, HostKeyAction::slower},
+      {key(up, Key::f11, true), false, HostKeyAction::swallow},
+      {key(down, Key::f12, true, false, true), false, HostKeyAction::faster},
+      // Ctrl let go before F12: the release is still the screen's, and so are repeats.
+      {key(down, Key::f12), true, HostKeyAction::swallow},
+      {key(up, Key::f12), false, HostKeyAction::swallow},
+      // Plain and other combinations go to the program.
+      {key(down, Key::f11), false, HostKeyAction::none},
+      {key(up, Key::f11), false, HostKeyAction::none},
+      {key(down, Key::f12, true, true), false, HostKeyAction::none},
+      {key(up, Key::f12, true, true), false, HostKeyAction::none},
+      {key(down, Key::f5, true), false, HostKeyAction::none},
+      {key(down, Key::pause), false, HostKeyAction::none},
+      {key(up, Key::pause), false, HostKeyAction::none},
+      // Alt+Pause toggles once per press, however long it is held.
+      {key(down, Key::pause, false, true), false, HostKeyAction::togglePause},
+      {key(down, Key::pause, false, true), true, HostKeyAction::swallow},
+      {key(up, Key::pause, false, true), false, HostKeyAction::swallow},
+      {key(down, Key::pause, true, true), false, HostKeyAction::togglePause},
+      {key(up, Key::pause), false, HostKeyAction::swallow},
+      // Events that are not keys pass.
+      {InputEvent{Type::click, Key::none, {}, 3, 4}, false, HostKeyAction::none},
+      {InputEvent{Type::close, Key::none, {}}, false, HostKeyAction::none},
+      {InputEvent{Type::resize, Key::none, {}, 0, 0, 640, 480}, false, HostKeyAction::none},
+  };
+  HostKeyFilter filter;
+  int index = 0;
+  for (const Step& step : steps) {
+    EXPECT_EQ(filter.classify(step.event, step.repeat), step.expected) << "step " << index;
+    ++index;
+  }
+}
+
+}  // namespace
+}  // namespace kolra::screen
