@@ -52,7 +52,7 @@ int runFullScreen(kolra::screen::SpeedSetting speed) {
   }
   std::fprintf(stderr, "kolra: no graphics mode available (%.*s); press Esc to end\n",
                static_cast<int>(screen.failureReason().size()), screen.failureReason().data());
-  kolra::screen::TerminalScreen terminal;
+  kolra::screen::TerminalScreen terminal(speed);
   kolra::dos::Machine machine(terminal);
   return kolra::fullscreen::runFullScreenProgram(machine);
 }

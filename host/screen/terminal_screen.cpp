@@ -214,8 +214,16 @@ bool TerminalKeyDecoder::next(InputEvent& event, bool final) {
   return false;
 }
 
+TerminalScreen::TerminalScreen(SpeedSetting speed) : pacer_(clock_, kPeriodMachine, speed) {}
+
 TerminalScreen::~TerminalScreen() {
   restoreMode();
+}
+
+bool TerminalScreen::interrupted() {
+  if (!decoder_.empty() || endOfInput_) return true;
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&fd, 1, 0) > 0;
 }
 
 bool TerminalScreen::available() {

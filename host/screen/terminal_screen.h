@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/screen/pacer.h"
 #include "host/screen/screen.h"
 
 namespace kolra::screen {
@@ -31,9 +32,12 @@ class TerminalKeyDecoder {
   std::string pending_;
 };
 
-class TerminalScreen : public Screen {
+// Without a graphics mode nothing is drawn, but the program's drawing calls still cost the
+// emulated machine their time, so the terminal keeps the same pace as a real screen and the
+// process sleeps instead of spinning.
+class TerminalScreen : public Screen, private PacerHooks {
  public:
-  TerminalScreen() = default;
+  explicit TerminalScreen(SpeedSetting speed = SpeedSetting{});
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -51,15 +55,21 @@ class TerminalScreen : public Screen {
   void setFrameSource(FrameSource*) override {}
   bool pollEvent(InputEvent& event) override;
   InputEvent waitEvent() override;
-  void idle(const Work&) override {}
+  void idle(const Work& work) override { pacer_.idle(work, *this); }
 
  private:
+  // While the machine waits, a key that arrives lets the program run on to take it.
+  Time service(Time now) override { return now + std::chrono::milliseconds{20}; }
+  bool interrupted() override;
+
   void enterRawMode();
   void restoreMode();
   // Reads what standard input holds, waiting at most timeoutMs (-1: until something comes).
   // False at end of input or on an error.
   bool readInput(int timeoutMs);
 
+  SteadyClock clock_;
+  Pacer pacer_;
   TerminalKeyDecoder decoder_;
   std::string failure_;
   termios saved_{};

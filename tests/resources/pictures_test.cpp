@@ -75,9 +75,12 @@ TEST(MenuBitmaps, Are48By32With256ColoursOnALightGreyGround) {
 }
 
 TEST(MenuBitmaps, AreNineDifferentPictures) {
-  std::set<std::vector<std::uint8_t>> pictures;
-  for (const Button& button : kButtons)
-    pictures.insert(menuBitmap(button.name).indices);
+  // Compared as byte strings: GCC 12 misreads a set of byte vectors as an overread.
+  std::set<std::string> pictures;
+  for (const Button& button : kButtons) {
+    const std::vector<std::uint8_t> indices = menuBitmap(button.name).indices;
+    pictures.emplace(indices.begin(), indices.end());
+  }
   EXPECT_EQ(pictures.size(), std::size(kButtons));
 }
 
