@@ -1,6 +1,7 @@
 #include "app/png_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,10 @@ bool PngFile::open(const std::string& path, std::string& error) {
     return false;
   }
   temporaryPath_ = name.data();
+  // mkstemp makes the file private; the picture gets the permissions any new file would.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(descriptor_, 0666 & ~mask);
   return true;
 }
 

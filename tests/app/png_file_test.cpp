@@ -1,6 +1,7 @@
 #include "app/png_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,7 +41,11 @@ TEST_F(PngFileTest, WritesThePictureItReadsBack) {
   raster::RgbFramebuffer back;
   ASSERT_TRUE(readPng(path("out.png"), back, error)) << error;
   EXPECT_EQ(back, picture);
-  // Nothing but the picture is left in the folder.
+  // It has the permissions of any new file, and nothing but the picture is left in the folder.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(path("out.png")).permissions(),
+            static_cast<fs::perms>(0666 & ~mask));
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
 }
 
