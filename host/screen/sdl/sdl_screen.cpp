@@ -42,9 +42,18 @@ constexpr KeyRow kKeyTable[] = {
     {SDLK_PAUSE, Key::pause},
 };
 
-Key keyFor(SDL_Keycode code) {
+// The keypad's 8, 4, 6 and 2 are the arrows while Num Lock is off, and digits while it is on,
+// as on a PC keyboard.
+constexpr KeyRow kKeypadTable[] = {
+    {SDLK_KP_8, Key::up}, {SDLK_KP_4, Key::left}, {SDLK_KP_6, Key::right}, {SDLK_KP_2, Key::down}};
+
+Key keyFor(SDL_Keycode code, Uint16 mod) {
   for (const KeyRow& row : kKeyTable) {
     if (row.sdl == code) return row.key;
+  }
+  for (const KeyRow& row : kKeypadTable) {
+    if (row.sdl == code)
+      return (mod & KMOD_NUM) ? static_cast<Key>('0' + (code - SDLK_KP_1 + 1)) : row.key;
   }
   if ((code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9)) {
     return static_cast<Key>(code);
@@ -219,7 +228,7 @@ void SdlScreen::translate(const void* raw) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       event.type = e.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
-      event.key = keyFor(e.key.keysym.sym);
+      event.key = keyFor(e.key.keysym.sym, e.key.keysym.mod);
       event.modifiers = modifiersFor(e.key.keysym.mod);
       queue(event, e.key.repeat != 0);
       return;
