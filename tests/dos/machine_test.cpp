@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/screen/headless_screen.h"
+#include "tests/support/full_screen_script.h"
 
 namespace kolra::dos {
 namespace {
@@ -21,24 +22,10 @@ using screen::InputEvent;
 using screen::Key;
 
 HeadlessOptions screenOf(int width, int height, bool graphics = true) {
-  HeadlessOptions options;
-  options.steps = 0;
-  options.ending = Ending::pressEscape;
-  options.graphics = graphics;
-  options.fullScreenWidth = width;
-  options.fullScreenHeight = height;
-  return options;
+  return testing::fullScreenRun(0, graphics, width, height);
 }
 
-std::function<InputEvent()> press(Key key, screen::Modifiers modifiers = {}) {
-  return [=] {
-    InputEvent event;
-    event.type = InputEvent::Type::keyDown;
-    event.key = key;
-    event.modifiers = modifiers;
-    return event;
-  };
-}
+using testing::press;
 
 // The pixels of the picture that are not 0, as "x,y" strings in row order.
 std::vector<std::string> litPixels(const raster::IndexFramebuffer& picture) {

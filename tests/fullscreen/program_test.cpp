@@ -11,6 +11,7 @@
 
 #include "fullscreen/full_screen.h"
 #include "host/screen/headless_screen.h"
+#include "tests/support/full_screen_script.h"
 
 namespace kolra::fullscreen {
 namespace {
@@ -33,24 +34,10 @@ class StepLog : public HeadlessScreen {
 };
 
 HeadlessOptions run(std::int64_t steps, bool graphics = true, int width = 640, int height = 480) {
-  HeadlessOptions options;
-  options.steps = steps;
-  options.ending = screen::Ending::pressEscape;
-  options.graphics = graphics;
-  options.fullScreenWidth = width;
-  options.fullScreenHeight = height;
-  return options;
+  return testing::fullScreenRun(steps, graphics, width, height);
 }
 
-std::function<InputEvent()> press(Key key, screen::Modifiers modifiers = {}) {
-  return [=] {
-    InputEvent event;
-    event.type = InputEvent::Type::keyDown;
-    event.key = key;
-    event.modifiers = modifiers;
-    return event;
-  };
-}
+using testing::press;
 
 std::vector<std::string> readLines(std::FILE* file) {
   std::rewind(file);
