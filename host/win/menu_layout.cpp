@@ -9,11 +9,18 @@ MenuBarLayout layoutMenuBar(int windowWidth, std::span<const MenuItemSize> items
   int x = 0;
   int rowTop = 0;
   int rowHeight = 0;
-  bool rowEmpty = true;
+  std::size_t rowStart = 0;
+  // Every button of a row is as tall as the row, as the bar is drawn in whole rows.
+  auto endRow = [&] {
+    for (std::size_t i = rowStart; i < layout.items.size(); ++i)
+      layout.items[i].bottom = rowTop + rowHeight;
+  };
   for (const MenuItemSize& item : items) {
     const int width = std::max(item.width, 0) + 2 * kMenuItemMargin;
     const int height = std::max(item.height, 0) + 2 * kMenuItemMargin;
-    if (!rowEmpty && x + width > windowWidth) {
+    if (layout.items.size() > rowStart && x + width > windowWidth) {
+      endRow();
+      rowStart = layout.items.size();
       rowTop += rowHeight;
       x = 0;
       rowHeight = 0;
@@ -21,16 +28,9 @@ MenuBarLayout layoutMenuBar(int windowWidth, std::span<const MenuItemSize> items
     layout.items.push_back({x, rowTop, x + width, rowTop + height});
     x += width;
     rowHeight = std::max(rowHeight, height);
-    rowEmpty = false;
   }
+  endRow();
   layout.height = rowTop + rowHeight;
-  // Every button of a row is as tall as the row, as the bar is drawn in whole rows.
-  for (MenuItemBox& box : layout.items) {
-    int bottom = box.bottom;
-    for (const MenuItemBox& other : layout.items)
-      if (other.top == box.top) bottom = std::max(bottom, other.bottom);
-    box.bottom = bottom;
-  }
   return layout;
 }
 

@@ -58,9 +58,17 @@ std::optional<raster::RgbFramebuffer> parseBitmap(std::span<const std::uint8_t> 
     return std::nullopt;
   const bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
   if (!indexed && bitCount != 24 && bitCount != 32) return std::nullopt;
-  // Bit fields are accepted for 32 bits only in the one layout that needs no masks applied.
-  if (compression != kUncompressed && !(compression == kBitFields && bitCount == 32))
-    return std::nullopt;
+  // Bit fields are accepted for 32 bits only in the one layout that needs no masks applied:
+  // blue, green, red, unused. The red, green and blue masks follow the first 40 bytes of the
+  // header, whether a larger header holds them or they come after a 40-byte one.
+  if (compression != kUncompressed) {
+    constexpr std::size_t kMasksAt = kFileHeaderSize + kInfoHeaderSize;
+    if (compression != kBitFields || bitCount != 32 || bytes.size() < kMasksAt + 12)
+      return std::nullopt;
+    if (read32(bytes, kMasksAt) != 0x00FF0000 || read32(bytes, kMasksAt + 4) != 0x0000FF00 ||
+        read32(bytes, kMasksAt + 8) != 0x000000FF)
+      return std::nullopt;
+  }
 
   std::vector<std::uint32_t> palette;
   if (indexed) {

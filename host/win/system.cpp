@@ -9,15 +9,17 @@
 //
 // Input: peekMessage first takes the screen's pending input (takeScreenInput, which calls
 // Screen::pollEvent) and turns it into queue entries (translateInput): keys become
-// WM_KEYDOWN/WM_KEYUP or, with Alt, WM_SYSKEYDOWN/WM_SYSKEYUP; a click on the menu bar posts
-// WM_COMMAND with the button's id; resizes and closes are queued as host actions, which run
-// when they reach the head of the queue so that every event keeps its place in line. Each
-// entry carries the modifiers held when it was queued, and taking it makes them the key
-// state that translateAccelerator, translateMessage and getKeyState read.
+// WM_KEYDOWN/WM_KEYUP or, with Alt, WM_SYSKEYDOWN/WM_SYSKEYUP; resizes, closes and clicks
+// are queued as host actions, which run when they reach the head of the queue
+// (runHostAction) so that every event keeps its place in line. Each entry carries the
+// modifiers held when it was queued, and taking it makes them the key state that
+// translateAccelerator, translateMessage and getKeyState read.
 // A resize gives the client its new size, sends WM_SIZE and invalidates the client; a close
-// sends WM_CLOSE. When the queue is empty peekMessage synthesizes WM_PAINT for an invalid
-// window; when nothing at all is left it yields to the screen (Screen::idle) with the work
-// done since the last yield, and reports no message.
+// sends WM_CLOSE; a click is hit-tested against the menu bar as it is then and, on a button,
+// becomes WM_COMMAND with the button's id in its place and shows the button pressed for the
+// next kPressedButtonFrames frames (currentFrame). When the queue is empty peekMessage
+// synthesizes WM_PAINT for an invalid window; when nothing at all is left it yields to the
+// screen (Screen::idle) with the work done since the last yield, and reports no message.
 //
 // Dispatch: translateAccelerator sends WM_COMMAND straight to the window procedure;
 // dispatchMessage and sendMessage call the procedure with the owning instance's data in
@@ -221,6 +223,7 @@ HWND System::createWindow(std::string_view className, std::string_view title, DW
   if (menu) menus_[menu.value]->owner = handle;
   const HWND previousMain = mainWindow_;
   mainWindow_ = handle;
+  pressedButton_ = -1;
   screen_.setFrameSource(this);
   if (options_.trace) options_.trace->title(title);
 
@@ -238,6 +241,7 @@ HWND System::createWindow(std::string_view className, std::string_view title, DW
 
 void System::showOnScreen(Window& window) {
   mainWindow_ = window.handle;
+  pressedButton_ = -1;  // that was a button of another window's menu
   screen_.openWindow(window.clientWidth,
                      window.clientHeight + menuBarHeightFor(window.menu, window.clientWidth),
                      window.title);
@@ -383,16 +387,12 @@ void System::translateInput(const screen::InputEvent& event) {
       postMessage(mainWindow_, message, key, lParam);
       return;
     }
-    case Type::click: {
-      const Window* window = findWindow(mainWindow_);
-      if (window == nullptr) return;
-      const std::optional<int> hit = hitTestMenuBar(menuBarLayout(mainWindow_), event.x, event.y);
-      const Menu* menu = findMenu(window->menu);
-      if (!hit || menu == nullptr) return;
-      pressedButton_ = *hit;
-      postMessage(mainWindow_, WM_COMMAND, menu->items[static_cast<std::size_t>(*hit)].id, 0);
+    case Type::click:
+      // Judged when its turn comes, against the menu bar as the resizes before it leave it.
+      if (mainWindow_)
+        queue_.push_back(Queued{Queued::Kind::click, MSG{mainWindow_, WM_NULL, 0, 0}, 0, 0,
+                                inputModifiers_, event.x, event.y});
       return;
-    }
     case Type::resize:
       if (mainWindow_)
         queue_.push_back(Queued{Queued::Kind::resize, MSG{mainWindow_, WM_NULL, 0, 0}, event.width,
@@ -421,6 +421,39 @@ void System::resizeClient(HWND window, int width, int height) {
   if (Window* still = findWindow(window)) still->invalid = true;
 }
 
+void System::runHostAction(const Queued& action) {
+  const HWND target = action.message.hwnd;
+  const Window* window = findWindow(target);
+  if (window == nullptr) return;
+  switch (action.kind) {
+    case Queued::Kind::close:
+      sendMessage(target, WM_CLOSE, 0, 0);
+      return;
+    case Queued::Kind::resize: {
+      const int width = std::max(action.width, 0);
+      const int height = std::max(action.height - menuBarHeightFor(window->menu, width), 0);
+      resizeClient(target, width, height);
+      return;
+    }
+    case Queued::Kind::click: {
+      const std::optional<int> hit = hitTestMenuBar(menuBarLayout(target), action.x, action.y);
+      const Menu* menu = findMenu(window->menu);
+      if (!hit || menu == nullptr) return;
+      if (target == mainWindow_) {
+        pressedButton_ = *hit;
+        pressedFramesLeft_ = kPressedButtonFrames;
+      }
+      // The command takes the click's place in line.
+      const UINT id = menu->items[static_cast<std::size_t>(*hit)].id;
+      queue_.push_front(
+          Queued{Queued::Kind::message, MSG{target, WM_COMMAND, id, 0}, 0, 0, action.modifiers});
+      return;
+    }
+    case Queued::Kind::message:
+      return;
+  }
+}
+
 bool System::peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove) {
   takeScreenInput();
   auto inRange = [&](UINT number) {
@@ -429,23 +462,16 @@ bool System::peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT 
   auto wanted = [&](const MSG& candidate) {
     return (!filter || candidate.hwnd == filter) && inRange(candidate.message);
   };
-  for (;;) {
-    // Host actions run when their turn comes, so input keeps its order.
-    while (!queue_.empty() && queue_.front().kind != Queued::Kind::message) {
-      const Queued action = queue_.front();
-      queue_.pop_front();
-      if (action.kind == Queued::Kind::close) {
-        sendMessage(action.message.hwnd, WM_CLOSE, 0, 0);
-      } else if (const Window* window = findWindow(action.message.hwnd)) {
-        const int width = std::max(action.width, 0);
-        const int height = std::max(action.height - menuBarHeightFor(window->menu, width), 0);
-        resizeClient(action.message.hwnd, width, height);
-      }
-    }
-    auto found = std::find_if(queue_.begin(), queue_.end(), [&](const Queued& item) {
-      return item.kind == Queued::Kind::message && wanted(item.message);
-    });
-    if (found == queue_.end()) break;
+  // Host actions run when their turn comes, so input keeps its order.
+  while (!queue_.empty() && queue_.front().kind != Queued::Kind::message) {
+    const Queued action = queue_.front();
+    queue_.pop_front();
+    runHostAction(action);
+  }
+  auto found = std::find_if(queue_.begin(), queue_.end(), [&](const Queued& item) {
+    return item.kind == Queued::Kind::message && wanted(item.message);
+  });
+  if (found != queue_.end()) {
     message = found->message;
     heldModifiers_ = found->modifiers;
     if (remove & PM_REMOVE) queue_.erase(found);
@@ -461,7 +487,6 @@ bool System::peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT 
   }
   screen_.idle(work_);
   work_ = {};
-  pressedButton_ = -1;
   return false;
 }
 
@@ -641,7 +666,13 @@ screen::InputEvent System::resizeEventForClient(int clientWidth, int clientHeigh
 }
 
 std::optional<screen::InputEvent> System::menuClickEvent(int button) const {
-  const MenuBarLayout layout = menuBarLayout(mainWindow_);
+  const Window* window = findWindow(mainWindow_);
+  if (window == nullptr) return std::nullopt;
+  int width = window->clientWidth;
+  for (const Queued& item : queue_)
+    if (item.kind == Queued::Kind::resize && item.message.hwnd == mainWindow_)
+      width = std::max(item.width, 0);
+  const MenuBarLayout layout = layoutMenuBar(width, menuItemSizes(findMenu(window->menu)));
   if (button < 1 || static_cast<std::size_t>(button) > layout.items.size()) return std::nullopt;
   const MenuItemBox& box = layout.items[static_cast<std::size_t>(button - 1)];
   screen::InputEvent event;
@@ -690,6 +721,9 @@ screen::Frame System::currentFrame() {
   drawMenuBar(*window, frame_, 0);
   for (int y = 0; y < window->clientHeight; ++y)
     std::copy_n(window->client.row(y), width, frame_.row(menuHeight + y));
+  // The screen shows only some of the frames between two yields, so a pressed button lasts
+  // for frames shown rather than for yields.
+  if (pressedButton_ >= 0 && --pressedFramesLeft_ <= 0) pressedButton_ = -1;
   return screen::Frame{width, height, frame_.data()};
 }
 

@@ -53,13 +53,15 @@ struct System::GdiObject {
 
 struct System::Queued {
   // A posted message, or a host action that runs when it reaches the head of the queue.
-  enum class Kind { message, close, resize };
+  enum class Kind { message, close, resize, click };
   Kind kind = Kind::message;
   MSG message;
   int width = 0;  // resize: the whole window surface
   int height = 0;
   // The modifiers held when the entry was queued; taking it makes them the key state.
   screen::Modifiers modifiers;
+  int x = 0;  // click: the point on the window surface, judged when its turn comes
+  int y = 0;
 };
 
 }  // namespace kolra::win

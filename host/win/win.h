@@ -200,6 +200,10 @@ constexpr WORD HIWORD(LPARAM value) {
 // The virtual-key code of a screen key, or 0 for a key the platform has no code for.
 WPARAM virtualKey(screen::Key key);
 
+// How many frames handed to the screen show a clicked menu button pressed: about a tenth of
+// a second on a display of 60 frames a second.
+inline constexpr int kPressedButtonFrames = 6;
+
 struct SystemOptions {
   int defaultClientWidth = 640;
   int defaultClientHeight = 480;
@@ -294,7 +298,8 @@ class System : public screen::FrameSource {
   HWND mainWindow() const { return mainWindow_; }
   // The resize event of the whole window surface that gives a client of that size.
   screen::InputEvent resizeEventForClient(int clientWidth, int clientHeight) const;
-  // A click at the centre of menu button 1..9 (from the left) in the current layout.
+  // A click at the centre of menu button 1..9 (from the left) in the layout the click will
+  // meet: that of the last resize still queued, else the current one.
   std::optional<screen::InputEvent> menuClickEvent(int button) const;
   // Posts WM_COMMAND with any id to the main window, as a menu would.
   void postCommand(UINT id);
@@ -336,6 +341,7 @@ class System : public screen::FrameSource {
   LRESULT callWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
   void takeScreenInput();
   void translateInput(const screen::InputEvent& event);
+  void runHostAction(const Queued& action);
   void resizeClient(HWND window, int width, int height);
   void paintWindow(Window& window);
   void showOnScreen(Window& window);
@@ -377,7 +383,9 @@ class System : public screen::FrameSource {
   screen::Work work_;
   raster::RgbFramebuffer lastClientPicture_;
   raster::RgbFramebuffer frame_;
-  int pressedButton_ = -1;  // menu item shown pressed until the next idle
+  // The menu item shown pressed, and for how many more frames handed to the screen.
+  int pressedButton_ = -1;
+  int pressedFramesLeft_ = 0;
 
   static const raster::RgbFramebuffer kNoPicture;
 };

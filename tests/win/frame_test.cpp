@@ -54,18 +54,32 @@ TEST_F(FrameTest, CurrentFrameComposesMenuBarAndClient) {
   EXPECT_EQ(pixel(frame, 0, 36), 0xFF0000u) << "the client's first pixel";
 }
 
-TEST_F(FrameTest, APressedButtonShowsUntilTheNextIdle) {
+// The screen shows a frame only now and then while the program yields hundreds of times
+// between two, so the pressed look lasts for frames shown, not for yields.
+TEST_F(FrameTest, APressedButtonShowsInTheNextFramesShown) {
   openWindow(9);
   inject(*system.menuClickEvent(2));
   MSG message;
   ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
-  const screen::Frame pressed = screen.captureFrame();
-  EXPECT_EQ(pixel(pressed, 52 + 3, 2), 0xFF00FFu) << "inverted green";
-  EXPECT_EQ(pixel(pressed, 3, 2), 0x00FF00u) << "the other buttons as they are";
   system.dispatchMessage(message);
+  for (int idle = 0; idle < 500; ++idle)
+    EXPECT_FALSE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  for (int shown = 0; shown < kPressedButtonFrames; ++shown) {
+    const screen::Frame frame = screen.captureFrame();
+    EXPECT_EQ(pixel(frame, 52 + 3, 2), 0xFF00FFu) << "inverted green in frame " << shown;
+    EXPECT_EQ(pixel(frame, 52 + 50, 34), 0x3F3F3Fu) << "the button's margin inverted too";
+    EXPECT_EQ(pixel(frame, 3, 2), 0x00FF00u) << "the other buttons as they are";
+  }
+  EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0x00FF00u) << "released";
+
+  // A click on another button moves the pressed look there at once.
+  inject(*system.menuClickEvent(3));
+  inject(*system.menuClickEvent(1));
   while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
     system.dispatchMessage(message);
-  EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0x00FF00u);
+  const screen::Frame frame = screen.captureFrame();
+  EXPECT_EQ(pixel(frame, 3, 2), 0xFF00FFu);
+  EXPECT_EQ(pixel(frame, 2 * 52 + 3, 2), 0x00FF00u) << "only the last click shows";
 }
 
 TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {

@@ -180,6 +180,51 @@ TEST_F(MessageQueueTest, PeekMessagePostsTheButtonIdForAMenuClick) {
   EXPECT_FALSE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
 }
 
+// A click is judged against the menu bar as it is when the click's turn comes: after the
+// resizes queued before it, before those queued after it.
+TEST_F(MessageQueueTest, AClickHitsTheButtonOfTheLayoutInForceWhenItsTurnComes) {
+  openWindow();
+  auto clickAt = [](int x, int y) {
+    InputEvent click;
+    click.type = InputEvent::Type::click;
+    click.x = x;
+    click.y = y;
+    return click;
+  };
+  auto commands = [this] {
+    std::vector<WPARAM> ids;
+    for (const MSG& message : pumpMessages())
+      if (message.message == WM_COMMAND) ids.push_back(message.wParam);
+    return ids;
+  };
+  // 110 wide: two buttons a row, the ninth alone on the fifth row. At 640 wide that point
+  // lies in the client area.
+  inject(system.resizeEventForClient(110, 20));
+  inject(clickAt(26, 4 * 36 + 18));
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{109}));
+
+  // Back to one row: the second button, then a resize that would put that point on none.
+  inject(system.resizeEventForClient(640, 100));
+  inject(clickAt(52 + 26, 18));
+  inject(system.resizeEventForClient(20, 400));
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{102}));
+
+  // A scripted click made while a resize still waits aims at the layout it will meet.
+  inject(system.resizeEventForClient(110, 20));
+  screen.schedule(screen.idleCount(), [this] { return *system.menuClickEvent(9); });
+  EXPECT_EQ(commands(), (std::vector<WPARAM>{109}));
+
+  // The command keeps the click's place in line among the keys around it.
+  inject(keyEvent(true, Key::f2));
+  inject(clickAt(26, 18));
+  inject(keyEvent(true, Key::f3));
+  std::vector<std::pair<UINT, WPARAM>> taken;
+  for (const MSG& message : pumpMessages())
+    taken.emplace_back(message.message, message.wParam);
+  EXPECT_EQ(taken, (std::vector<std::pair<UINT, WPARAM>>{
+                       {WM_KEYDOWN, VK_F2}, {WM_COMMAND, 101}, {WM_KEYDOWN, VK_F3}}));
+}
+
 TEST_F(MessageQueueTest, PeekMessageResizesTheClientSendsSizeAndInvalidates) {
   const HWND window = openWindow();
   // 200 wide: three rows of three buttons, 108 pixels of menu bar.

@@ -46,6 +46,37 @@ TEST(ParseBitmapTest, TwentyFourBitsAreBlueGreenRed) {
   EXPECT_EQ(picture->at(0, 0), 0x102030u);
 }
 
+// 32 bits with bit fields: the masks after the header say where red, green and blue lie. The
+// ordinary masks read as blue, green, red, unused; any others would give wrong colours and
+// are refused.
+TEST(ParseBitmapTest, ThirtyTwoBitsWithBitFieldsOnlyInTheOrdinaryLayout) {
+  auto file = [](std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    std::vector<std::uint8_t> bytes = makeBmp8(1, 1, {}, {0});
+    bytes.resize(14 + 40);
+    bytes[10] = 14 + 40 + 12;  // pixels after the three masks
+    bytes[11] = bytes[12] = bytes[13] = 0;
+    bytes[28] = 32;
+    bytes[30] = 3;              // bit fields
+    bytes[46] = bytes[47] = 0;  // no colour table
+    for (std::uint32_t mask : {red, green, blue})
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(mask >> shift));
+    for (std::uint8_t value : {0x30, 0x20, 0x10, 0x00})
+      bytes.push_back(value);
+    return bytes;
+  };
+  const std::optional<raster::RgbFramebuffer> ordinary =
+      parseBitmap(file(0x00FF0000, 0x0000FF00, 0x000000FF));
+  ASSERT_TRUE(ordinary);
+  EXPECT_EQ(ordinary->at(0, 0), 0x102030u);
+  EXPECT_FALSE(parseBitmap(file(0x000000FF, 0x0000FF00, 0x00FF0000))) << "red and blue swapped";
+  EXPECT_FALSE(parseBitmap(file(0xFF000000, 0x00FF0000, 0x0000FF00))) << "shifted by a byte";
+  std::vector<std::uint8_t> noMasks = file(0x00FF0000, 0x0000FF00, 0x000000FF);
+  noMasks.resize(14 + 40 + 4);
+  noMasks[10] = 14 + 40;
+  EXPECT_FALSE(parseBitmap(noMasks)) << "the masks cut off";
+}
+
 TEST(ParseBitmapTest, DamagedFilesGiveNothing) {
   const std::vector<std::uint8_t> good =
       makeBmp8(4, 4, {0xFFFFFF}, std::vector<std::uint8_t>(16, 0));
