@@ -162,16 +162,20 @@ HostKeyAction HostKeyFilter::classify(const InputEvent& event, bool repeat) {
   }
   if (event.type != InputEvent::Type::keyDown) return HostKeyAction::none;
   const Modifiers& m = event.modifiers;
-  bool speedKey = slot < 2 && m.ctrl && !m.alt;
-  bool pauseKey = slot == 2 && m.alt;
-  if (!speedKey && !pauseKey) {
-    // A repeat of a key the screen took stays the screen's, even if a modifier was let go.
-    return held_[slot] ? HostKeyAction::swallow : HostKeyAction::none;
+  bool screenKey = slot < 2 ? m.ctrl && !m.alt : m.alt;
+  HostKeyAction action = slot == 0   ? HostKeyAction::slower
+                         : slot == 1 ? HostKeyAction::faster
+                                     : HostKeyAction::togglePause;
+  if (repeat) {
+    // A repeat stays with whoever took the press, whatever the modifiers are by now: holding
+    // F11 and then pressing Ctrl does not turn the program's key into the screen's. Speed
+    // keys repeat, pausing does not.
+    if (!held_[slot]) return HostKeyAction::none;
+    return slot < 2 && screenKey ? action : HostKeyAction::swallow;
   }
-  bool again = held_[slot];
-  held_[slot] = true;
-  if (slot == 2) return repeat || again ? HostKeyAction::swallow : HostKeyAction::togglePause;
-  return slot == 0 ? HostKeyAction::slower : HostKeyAction::faster;
+  // A fresh press belongs to whoever its modifiers say, even if an earlier release was lost.
+  held_[slot] = screenKey;
+  return screenKey ? action : HostKeyAction::none;
 }
 
 }  // namespace kolra::screen

@@ -129,10 +129,9 @@ class Pacer {
 // faster, Alt+Pause pauses and resumes.
 enum class HostKeyAction { none, slower, faster, togglePause, swallow };
 
-// Sorts input into the screen's own keys and the program's. A key whose press was taken by
-// the screen has its release taken too, whatever the modifiers are by then, so the program
-// never sees half a key. `repeat` marks an auto-repeated press: speed keys repeat, pausing
-// does not.
+// Sorts input into the screen's own keys and the program's. A key's repeats and release go
+// where its press went, whatever the modifiers are by then, so the program never sees half a
+// key. `repeat` marks an auto-repeated press: speed keys repeat, pausing does not.
 class HostKeyFilter {
  public:
   // `none` means the event goes to the program; anything else means the screen keeps it.

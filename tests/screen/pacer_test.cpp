@@ -371,6 +371,20 @@ TEST(HostKeyFilterTest, KeepsTheScreensKeysFromTheProgram) {
       {key(up, Key::pause, false, true), false, HostKeyAction::swallow},
       {key(down, Key::pause, true, true), false, HostKeyAction::togglePause},
       {key(up, Key::pause), false, HostKeyAction::swallow},
+      // F11 held as the program's key, then Ctrl pressed: its repeats and its release stay
+      // the program's, and the speed does not change.
+      {key(down, Key::f11), false, HostKeyAction::none},
+      {key(down, Key::f11), true, HostKeyAction::none},
+      {key(down, Key::f11, true), true, HostKeyAction::none},
+      {key(up, Key::f11, true), false, HostKeyAction::none},
+      // A screen key whose release never came (the window lost it) does not take the next
+      // fresh press: a plain one is the program's, with its release; Alt+Pause toggles again.
+      {key(down, Key::f12, true), false, HostKeyAction::faster},
+      {key(down, Key::f12), false, HostKeyAction::none},
+      {key(up, Key::f12), false, HostKeyAction::none},
+      {key(down, Key::pause, false, true), false, HostKeyAction::togglePause},
+      {key(down, Key::pause, false, true), false, HostKeyAction::togglePause},
+      {key(up, Key::pause), false, HostKeyAction::swallow},
       // Events that are not keys pass.
       {InputEvent{Type::click, Key::none, {}, 3, 4}, false, HostKeyAction::none},
       {InputEvent{Type::close, Key::none, {}}, false, HostKeyAction::none},

@@ -212,9 +212,9 @@ void SdlScreen::queue(const InputEvent& event, bool repeat) {
     case HostKeyAction::swallow:
       return;
   }
+  // The label shows with the next frame, which is never more than one refresh away.
   overlayUntil_ = now + kOverlayTime;
   stale_ = true;
-  nextPresent_ = Time::zero();  // show the new speed at once
 }
 
 void SdlScreen::translate(const void* raw) {
@@ -256,7 +256,6 @@ void SdlScreen::translate(const void* raw) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           minimised_ = false;
           stale_ = true;
-          nextPresent_ = Time::zero();
           return;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           if (sdl_->renderer == nullptr) return;
@@ -326,9 +325,9 @@ InputEvent SdlScreen::waitEvent() {
     pump(now);
     if (takeEvent(event)) return event;
     if (now >= nextPresent_) present(now);
-    // With nothing new to show, only input can end the wait.
-    bool labelDue = now < overlayUntil_;  // it must go again when its time is up
-    bool showing = stale_ || labelDue || overlayShown_ != (pacer_.paused() || labelDue);
+    // With nothing new to show, only input can end the wait; a label still up must go
+    // again when its time is up.
+    bool showing = frameWanted(now) || now < overlayUntil_;
     Time wake = showing ? nextPresent_ : now + std::chrono::milliseconds{100};
     Time wait = std::max(wake - clock_.now(), Time{std::chrono::milliseconds{1}});
     int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
@@ -347,13 +346,20 @@ Time SdlScreen::service(Time now) {
   return nextPresent_;
 }
 
+bool SdlScreen::overlayWanted(Time now) const {
+  return pacer_.paused() || now < overlayUntil_;
+}
+
+bool SdlScreen::frameWanted(Time now) const {
+  return stale_ || overlayWanted(now) != overlayShown_;
+}
+
 void SdlScreen::present(Time now) {
   Sdl& s = *sdl_;
   bool visible = s.renderer != nullptr && !minimised_ && source_ != nullptr;
   nextPresent_ = now + (visible ? frameInterval_ : kHiddenInterval);
-  bool overlay = pacer_.paused() || now < overlayUntil_;
-  if (overlay != overlayShown_) stale_ = true;
-  if (!visible || !stale_) return;
+  if (!visible || !frameWanted(now)) return;
+  bool overlay = overlayWanted(now);
   Frame frame = source_->currentFrame();
   if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return;
   if (s.texture == nullptr || s.textureWidth != frame.width || s.textureHeight != frame.height) {

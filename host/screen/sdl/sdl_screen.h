@@ -41,6 +41,8 @@ class SdlScreen final : public Screen, private PacerHooks {
   void pump(Time now);
   void translate(const void* sdlEvent);
   void queue(const InputEvent& event, bool repeat);
+  bool overlayWanted(Time now) const;  // the speed label belongs on the frame
+  bool frameWanted(Time now) const;    // the shown frame is out of date
   void present(Time now);
   void drawOverlay(int outputHeight);
   bool takeEvent(InputEvent& event);
