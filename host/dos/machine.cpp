@@ -160,7 +160,9 @@ std::uint16_t Machine::readKey() {
 }
 
 void Machine::composeInto(raster::RgbFramebuffer& target) const {
-  target.resize(picture_.width(), picture_.height());
+  // Every pixel is written below, so the frame is reallocated only when the size changes.
+  if (target.width() != picture_.width() || target.height() != picture_.height())
+    target.resize(picture_.width(), picture_.height());
   for (int y = 0; y < picture_.height(); ++y) {
     const std::uint8_t* from = picture_.row(y);
     std::uint32_t* to = target.row(y);
