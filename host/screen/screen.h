@@ -45,7 +45,8 @@ struct Modifiers {
 };
 
 struct InputEvent {
-  enum class Type { none, keyDown, keyUp, click, resize, close };
+  // buttonDown: the left mouse button went down at (x, y); the click follows on its release.
+  enum class Type { none, keyDown, keyUp, click, resize, close, buttonDown };
   Type type = Type::none;
   Key key = Key::none;  // keyDown, keyUp
   Modifiers modifiers;  // keyDown, keyUp

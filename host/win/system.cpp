@@ -224,6 +224,7 @@ HWND System::createWindow(std::string_view className, std::string_view title, DW
   const HWND previousMain = mainWindow_;
   mainWindow_ = handle;
   pressedButton_ = -1;
+  pressedHeld_ = false;
   screen_.setFrameSource(this);
   if (options_.trace) options_.trace->title(title);
 
@@ -242,6 +243,7 @@ HWND System::createWindow(std::string_view className, std::string_view title, DW
 void System::showOnScreen(Window& window) {
   mainWindow_ = window.handle;
   pressedButton_ = -1;  // that was a button of another window's menu
+  pressedHeld_ = false;
   screen_.openWindow(window.clientWidth,
                      window.clientHeight + menuBarHeightFor(window.menu, window.clientWidth),
                      window.title);
@@ -388,10 +390,12 @@ void System::translateInput(const screen::InputEvent& event) {
       return;
     }
     case Type::click:
+    case Type::buttonDown:
       // Judged when its turn comes, against the menu bar as the resizes before it leave it.
       if (mainWindow_)
-        queue_.push_back(Queued{Queued::Kind::click, MSG{mainWindow_, WM_NULL, 0, 0}, 0, 0,
-                                inputModifiers_, event.x, event.y});
+        queue_.push_back(
+            Queued{event.type == Type::click ? Queued::Kind::click : Queued::Kind::buttonDown,
+                   MSG{mainWindow_, WM_NULL, 0, 0}, 0, 0, inputModifiers_, event.x, event.y});
       return;
     case Type::resize:
       if (mainWindow_)
@@ -435,10 +439,23 @@ void System::runHostAction(const Queued& action) {
       resizeClient(target, width, height);
       return;
     }
+    case Queued::Kind::buttonDown: {
+      // A button shows pressed for as long as the mouse is held down on it.
+      const std::optional<int> hit = hitTestMenuBar(menuBarLayout(target), action.x, action.y);
+      if (hit && target == mainWindow_) {
+        pressedButton_ = *hit;
+        pressedHeld_ = true;
+      }
+      return;
+    }
     case Queued::Kind::click: {
+      pressedHeld_ = false;
       const std::optional<int> hit = hitTestMenuBar(menuBarLayout(target), action.x, action.y);
       const Menu* menu = findMenu(window->menu);
-      if (!hit || menu == nullptr) return;
+      if (!hit || menu == nullptr) {
+        pressedButton_ = -1;  // released away from the buttons
+        return;
+      }
       if (target == mainWindow_) {
         pressedButton_ = *hit;
         pressedFramesLeft_ = kPressedButtonFrames;
@@ -723,7 +740,7 @@ screen::Frame System::currentFrame() {
     std::copy_n(window->client.row(y), width, frame_.row(menuHeight + y));
   // The screen shows only some of the frames between two yields, so a pressed button lasts
   // for frames shown rather than for yields.
-  if (pressedButton_ >= 0 && --pressedFramesLeft_ <= 0) pressedButton_ = -1;
+  if (pressedButton_ >= 0 && !pressedHeld_ && --pressedFramesLeft_ <= 0) pressedButton_ = -1;
   return screen::Frame{width, height, frame_.data()};
 }
 

@@ -53,7 +53,7 @@ struct System::GdiObject {
 
 struct System::Queued {
   // A posted message, or a host action that runs when it reaches the head of the queue.
-  enum class Kind { message, close, resize, click };
+  enum class Kind { message, close, resize, click, buttonDown };
   Kind kind = Kind::message;
   MSG message;
   int width = 0;  // resize: the whole window surface

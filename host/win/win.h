@@ -386,6 +386,7 @@ class System : public screen::FrameSource {
   // The menu item shown pressed, and for how many more frames handed to the screen.
   int pressedButton_ = -1;
   int pressedFramesLeft_ = 0;
+  bool pressedHeld_ = false;  // the mouse is still down on it
 
   static const raster::RgbFramebuffer kNoPicture;
 };

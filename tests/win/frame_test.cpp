@@ -82,6 +82,35 @@ TEST_F(FrameTest, APressedButtonShowsInTheNextFramesShown) {
   EXPECT_EQ(pixel(frame, 2 * 52 + 3, 2), 0x00FF00u) << "only the last click shows";
 }
 
+TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
+  openWindow(9);
+  screen::InputEvent down = *system.menuClickEvent(2);
+  down.type = screen::InputEvent::Type::buttonDown;
+  inject(down);
+  MSG message;
+  EXPECT_FALSE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE)) << "no command yet";
+  for (int shown = 0; shown < 3 * kPressedButtonFrames; ++shown)
+    EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0xFF00FFu) << "held, frame " << shown;
+
+  // Released on the button: the command comes and the look lasts a moment longer.
+  inject(*system.menuClickEvent(2));
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_COMMAND);
+  system.dispatchMessage(message);
+  for (int shown = 0; shown < kPressedButtonFrames; ++shown)
+    EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0xFF00FFu) << "released, frame " << shown;
+  EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0x00FF00u);
+
+  // Released away from the buttons: nothing is chosen and the look goes at once.
+  inject(down);
+  screen::InputEvent away = *system.menuClickEvent(2);
+  away.y = 1000;
+  inject(away);
+  while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
+    EXPECT_NE(message.message, WM_COMMAND);
+  EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0x00FF00u);
+}
+
 TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {
   const HWND window = openWindow(9);
   inject(system.resizeEventForClient(110, 20));

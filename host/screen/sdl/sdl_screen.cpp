@@ -232,13 +232,15 @@ void SdlScreen::translate(const void* raw) {
       event.modifiers = modifiersFor(e.key.keysym.mod);
       queue(event, e.key.repeat != 0);
       return;
+    case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT || sdl_->window == nullptr) return;
       // Mouse positions come in window points; the surface is in drawable pixels.
       int pointsWide = 1;
       int pointsHigh = 1;
       SDL_GetWindowSize(sdl_->window, &pointsWide, &pointsHigh);
-      event.type = InputEvent::Type::click;
+      event.type =
+          e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::buttonDown : InputEvent::Type::click;
       event.x = pointsWide > 0 ? e.button.x * reportedWidth_ / pointsWide : e.button.x;
       event.y = pointsHigh > 0 ? e.button.y * reportedHeight_ / pointsHigh : e.button.y;
       queue(event, false);
