@@ -155,32 +155,33 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
 }
 
 BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {
-  Window* window = windowOfDc(dc);
-  if (window == nullptr) return 0;
-  const GdiObject* pen = findObject(window->dc.pen);
-  const COLORREF colour = pen ? pen->colour : 0;
-  if (options_.trace) options_.trace->rect(left, top, right, bottom, colour);
-  const int ox = window->dc.originX;
-  const int oy = window->dc.originY;
-  const raster::Box box{device(left, ox), device(top, oy), device(right, ox), device(bottom, oy)};
-  const int written = raster::frameRectangle(window->client, box,
-                                             raster::BoxRule::excludeRightBottom, toRgb(colour));
-  ++work_.calls;
-  work_.pixels += static_cast<std::uint64_t>(written);
-  return 1;
+  return outline(dc, Outline::rectangle, left, top, right, bottom);
 }
 
 BOOL System::ellipse(HDC dc, int left, int top, int right, int bottom) {
+  return outline(dc, Outline::ellipse, left, top, right, bottom);
+}
+
+// Both figures: traced as the program passed them, drawn in the selected pen with the right
+// and bottom edges excluded, and charged to the emulated machine.
+BOOL System::outline(HDC dc, Outline shape, int left, int top, int right, int bottom) {
   Window* window = windowOfDc(dc);
   if (window == nullptr) return 0;
   const GdiObject* pen = findObject(window->dc.pen);
   const COLORREF colour = pen ? pen->colour : 0;
-  if (options_.trace) options_.trace->ellipse(left, top, right, bottom, colour);
+  if (options_.trace) {
+    if (shape == Outline::rectangle)
+      options_.trace->rect(left, top, right, bottom, colour);
+    else
+      options_.trace->ellipse(left, top, right, bottom, colour);
+  }
   const int ox = window->dc.originX;
   const int oy = window->dc.originY;
   const raster::Box box{device(left, ox), device(top, oy), device(right, ox), device(bottom, oy)};
-  const int written =
-      raster::frameEllipse(window->client, box, raster::BoxRule::excludeRightBottom, toRgb(colour));
+  const raster::BoxRule rule = raster::BoxRule::excludeRightBottom;
+  const int written = shape == Outline::rectangle
+                          ? raster::frameRectangle(window->client, box, rule, toRgb(colour))
+                          : raster::frameEllipse(window->client, box, rule, toRgb(colour));
   ++work_.calls;
   work_.pixels += static_cast<std::uint64_t>(written);
   return 1;

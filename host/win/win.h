@@ -326,6 +326,9 @@ class System : public screen::FrameSource {
   std::optional<DeviceContext> deviceContext(HDC dc) const;
 
  private:
+  enum class Outline { rectangle, ellipse };
+  BOOL outline(HDC dc, Outline shape, int left, int top, int right, int bottom);
+
   struct WindowClass;
   struct Window;
   struct Menu;

@@ -233,6 +233,19 @@ TEST(FullScreenOval, OrbitsPhaseClimbsEveryStepAndWrapsAtAColourChangePast100) {
   EXPECT_EQ(phaseAt[222], 76);
 }
 
+// Steps the Oval family and checks phase after each given step: {step, phase} in order.
+void expectPhases(FullScreenEngine& f, int pattern,
+                  const std::vector<std::pair<int, int>>& stepAndPhase) {
+  int step = 0;
+  for (const auto& [at, phase] : stepAndPhase) {
+    while (step < at) {
+      fullscreen::stepOval(f.engine);
+      ++step;
+    }
+    EXPECT_EQ(f.state.phase, phase) << "pattern " << pattern << " step " << at;
+  }
+}
+
 TEST(FullScreenOval, PhaseFromTheStartInTheOtherDrawers) {
   struct Case {
     int pattern;
@@ -252,14 +265,7 @@ TEST(FullScreenOval, PhaseFromTheStartInTheOtherDrawers) {
   for (const Case& c : cases) {
     FullScreenEngine f;
     f.state.patternIndex = c.pattern;
-    int step = 0;
-    for (const auto& [at, phase] : c.stepAndPhase) {
-      while (step < at) {
-        fullscreen::stepOval(f.engine);
-        ++step;
-      }
-      EXPECT_EQ(f.state.phase, phase) << "pattern " << c.pattern << " step " << at;
-    }
+    expectPhases(f, c.pattern, c.stepAndPhase);
   }
 }
 
@@ -283,14 +289,7 @@ TEST(FullScreenOval, DrawersWrapTheirPhaseAdvanceAtTheirOwnLimit) {
     f.state.halfWidth = 3;
     f.state.ovalPeriod = c.ovalPeriod;
     f.state.patternIndex = c.pattern;
-    int step = 0;
-    for (const auto& [at, phase] : c.stepAndPhase) {
-      while (step < at) {
-        fullscreen::stepOval(f.engine);
-        ++step;
-      }
-      EXPECT_EQ(f.state.phase, phase) << "pattern " << c.pattern << " step " << at;
-    }
+    expectPhases(f, c.pattern, c.stepAndPhase);
   }
 }
 
