@@ -40,7 +40,8 @@ void windowedStep(benchmark::State& bench) {
   s.dolmenLimit = 1;
   s.dolmenCount = 2;
   const kolra::Int16 pattern = static_cast<int>(bench.range(0));
-  for (auto _ : bench) Step(engine, pattern);
+  for (auto _ : bench)
+    Step(engine, pattern);
 }
 
 BENCHMARK(windowedStep<kolra::stepPixel>)->Name("stepPixel")->DenseRange(1, 7);

@@ -19,10 +19,10 @@ struct AnimationState {
   Int16 pixelPeriod;
   Int16 rectPeriod;
   Int16 ovalPeriod;
-  Int16 halfWidth;     // half the drawing surface, rounded toward zero
+  Int16 halfWidth;  // half the drawing surface, rounded toward zero
   Int16 halfHeight;
-  Int16 dolmenLimit;   // Rect pattern 1 only
-  Int16 dolmenCount;   // Rect pattern 1 only
+  Int16 dolmenLimit;            // Rect pattern 1 only
+  Int16 dolmenCount;            // Rect pattern 1 only
   std::uint32_t penColour = 0;  // windowed only: 0x00BBGGRR
   Int16 numColours;             // full-screen only: colour indices of the graphics mode
 };

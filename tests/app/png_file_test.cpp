@@ -44,8 +44,7 @@ TEST_F(PngFileTest, WritesThePictureItReadsBack) {
   // It has the permissions of any new file, and nothing but the picture is left in the folder.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  EXPECT_EQ(fs::status(path("out.png")).permissions(),
-            static_cast<fs::perms>(0666 & ~mask));
+  EXPECT_EQ(fs::status(path("out.png")).permissions(), static_cast<fs::perms>(0666 & ~mask));
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
 }
 
