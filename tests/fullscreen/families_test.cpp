@@ -44,6 +44,14 @@ std::vector<int> figureColours(const RecordingSurface& surface) {
   return colours;
 }
 
+// The figures a surface recorded, without their colours: the builds colour them differently.
+std::vector<Call> shapesOf(const RecordingSurface& surface) {
+  std::vector<Call> shapes = surface.figures();
+  for (Call& c : shapes)
+    c.colour = 0;
+  return shapes;
+}
+
 TEST(FullScreenPixel, SymmetricShiftsItsCopiesAlongXOnly) {
   FullScreenEngine f;
   f.state.x = 4;
@@ -192,13 +200,7 @@ TEST(FullScreenRect, SharedRectanglesAreTheWindowedOnesInTheSameOrder) {
     }
     kolra::stepRect(windowed.engine, pattern);
     fullscreen::stepRect(full.engine);
-    std::vector<Call> windowedShapes = windowed.surface.figures();
-    std::vector<Call> fullShapes = full.surface.figures();
-    for (Call& c : windowedShapes)
-      c.colour = 0;
-    for (Call& c : fullShapes)
-      c.colour = 0;
-    EXPECT_EQ(fullShapes, windowedShapes) << "pattern " << pattern;
+    EXPECT_EQ(shapesOf(full.surface), shapesOf(windowed.surface)) << "pattern " << pattern;
     EXPECT_EQ(full.state.x, windowed.state.x);
     EXPECT_EQ(full.state.y, windowed.state.y);
     EXPECT_EQ(full.state.spread, windowed.state.spread);
@@ -336,13 +338,7 @@ TEST(FullScreenOval, EllipsesAreTheWindowedOnes) {
     full.state.patternIndex = pattern;
     kolra::stepOval(windowed.engine, pattern);
     fullscreen::stepOval(full.engine);
-    std::vector<Call> windowedShapes = windowed.surface.figures();
-    std::vector<Call> fullShapes = full.surface.figures();
-    for (Call& c : windowedShapes)
-      c.colour = 0;
-    for (Call& c : fullShapes)
-      c.colour = 0;
-    EXPECT_EQ(fullShapes, windowedShapes) << "pattern " << pattern;
+    EXPECT_EQ(shapesOf(full.surface), shapesOf(windowed.surface)) << "pattern " << pattern;
   }
 }
 
