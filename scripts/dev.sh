@@ -26,9 +26,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "${1:-}" in
   run)
-    install_missing "${build_packages[@]}"
-    cmake --preset release -DKOLRA_TESTS=OFF -DKOLRA_BENCHMARKS=OFF
-    cmake --build --preset release -j "$jobs"
+    # build/release is configured in full, as the hand-built commands expect it, but only
+    # the programs are built here.
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    cmake --preset release
+    cmake --build --preset release -j "$jobs" --target kolra kolra-render
     exec ./build/release/app/kolra
     ;;
   test)
