@@ -11,70 +11,9 @@
 // so it never races to make up for a blocked or slow stretch.
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <thread>
 
 namespace kolra::screen {
-
-Time SteadyClock::now() {
-  return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
-void SteadyClock::sleepUntil(Time until) {
-  std::this_thread::sleep_until(std::chrono::steady_clock::time_point{
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(until)});
-}
-
-SpeedParseResult parseSpeedSetting(const char* text) {
-  if (text == nullptr) return {SpeedSetting{}, {}};
-  auto refuse = [text] {
-    // The value is echoed, cut short and with control characters blanked, so that the
-    // message stays one line whatever the setting holds.
-    std::string shown(text, std::min<std::size_t>(std::strlen(text), 40));
-    for (char& c : shown) {
-      if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
-    }
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "KOLRA_SPEED=\"%s\": expected a speed factor from %g to %g, or \"max\"",
-                  shown.c_str(), kMinSpeed, kMaxSpeed);
-    return SpeedParseResult{std::nullopt, line};
-  };
-  const char* end = text + std::strlen(text);
-  auto lower = [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  };
-  if (end - text == 3 && lower(text[0]) == 'm' && lower(text[1]) == 'a' && lower(text[2]) == 'x') {
-    return {SpeedSetting{true, 1.0}, {}};
-  }
-  double factor = 0;
-  auto [stop, error] = std::from_chars(text, end, factor);
-  if (text == end || error != std::errc{} || stop != end || !std::isfinite(factor) ||
-      factor < kMinSpeed || factor > kMaxSpeed) {
-    return refuse();
-  }
-  return {SpeedSetting{false, factor}, {}};
-}
-
-std::string speedLabel(const SpeedSetting& speed, bool paused) {
-  if (paused) return "PAUSE";
-  if (speed.unlimited) return "MAX";
-  char text[32];
-  if (speed.factor >= 10) {
-    std::snprintf(text, sizeof text, "x%.0f", speed.factor);
-    return text;
-  }
-  std::snprintf(text, sizeof text, "x%.2f", speed.factor);
-  std::string label = text;
-  while (label.back() == '0')
-    label.pop_back();
-  if (label.back() == '.') label.pop_back();
-  return label;
-}
 
 Pacer::Pacer(Clock& clock, Calibration calibration, SpeedSetting start)
     : clock_(clock),
@@ -147,35 +86,6 @@ void Pacer::idle(const Work& work, PacerHooks& hooks) {
     clock_.sleepUntil(std::min(due_, nextService_));
     now = clock_.now();
   }
-}
-
-HostKeyAction HostKeyFilter::classify(const InputEvent& event, bool repeat) {
-  int slot = event.key == Key::f11     ? 0
-             : event.key == Key::f12   ? 1
-             : event.key == Key::pause ? 2
-                                       : -1;
-  if (slot < 0) return HostKeyAction::none;
-  if (event.type == InputEvent::Type::keyUp) {
-    if (!held_[slot]) return HostKeyAction::none;
-    held_[slot] = false;
-    return HostKeyAction::swallow;
-  }
-  if (event.type != InputEvent::Type::keyDown) return HostKeyAction::none;
-  const Modifiers& m = event.modifiers;
-  bool screenKey = slot < 2 ? m.ctrl && !m.alt : m.alt;
-  HostKeyAction action = slot == 0   ? HostKeyAction::slower
-                         : slot == 1 ? HostKeyAction::faster
-                                     : HostKeyAction::togglePause;
-  if (repeat) {
-    // A repeat stays with whoever took the press, whatever the modifiers are by now: holding
-    // F11 and then pressing Ctrl does not turn the program's key into the screen's. Speed
-    // keys repeat, pausing does not.
-    if (!held_[slot]) return HostKeyAction::none;
-    return slot < 2 && screenKey ? action : HostKeyAction::swallow;
-  }
-  // A fresh press belongs to whoever its modifiers say, even if an earlier release was lost.
-  held_[slot] = screenKey;
-  return screenKey ? action : HostKeyAction::none;
 }
 
 }  // namespace kolra::screen

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/screen/pacer.h"
+#include "host/screen/speed_label.h"
 
 namespace kolra::screen {
 namespace {

@@ -1,4 +1,6 @@
 #include "host/screen/pacer.h"
+#include "host/screen/host_key_filter.h"
+#include "host/screen/speed_label.h"
 
 #include <gtest/gtest.h>
 

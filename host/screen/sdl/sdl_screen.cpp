@@ -21,6 +21,7 @@
 #include <string>
 
 #include "host/screen/sdl/overlay_font.h"
+#include "host/screen/speed_label.h"
 
 namespace kolra::screen {
 

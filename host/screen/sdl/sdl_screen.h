@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/screen/host_key_filter.h"
 #include "host/screen/pacer.h"
 #include "host/screen/screen.h"
 

@@ -1,0 +1,56 @@
+#include "host/screen/host_key_filter.h"
+
+#include <iterator>
+
+namespace kolra::screen {
+namespace {
+
+bool ctrlWithoutAlt(const Modifiers& held) {
+  return held.ctrl && !held.alt;
+}
+bool altHeld(const Modifiers& held) {
+  return held.alt;
+}
+
+struct HostKey {
+  Key key;
+  HostKeyAction action;
+  bool (*screenKey)(const Modifiers& held);  // the modifiers that make the press the screen's
+  bool repeats;
+};
+
+constexpr HostKey kHostKeys[] = {
+    {Key::f11, HostKeyAction::slower, ctrlWithoutAlt, true},
+    {Key::f12, HostKeyAction::faster, ctrlWithoutAlt, true},
+    {Key::pause, HostKeyAction::togglePause, altHeld, false},
+};
+
+}  // namespace
+
+HostKeyAction HostKeyFilter::classify(const InputEvent& event, bool repeat) {
+  static_assert(std::size(kHostKeys) == std::size(decltype(held_){}));
+  int slot = -1;
+  for (int row = 0; row < static_cast<int>(std::size(kHostKeys)); ++row)
+    if (kHostKeys[row].key == event.key) slot = row;
+  if (slot < 0) return HostKeyAction::none;
+  const HostKey& hostKey = kHostKeys[slot];
+  if (event.type == InputEvent::Type::keyUp) {
+    if (!held_[slot]) return HostKeyAction::none;
+    held_[slot] = false;
+    return HostKeyAction::swallow;
+  }
+  if (event.type != InputEvent::Type::keyDown) return HostKeyAction::none;
+  const bool screenKey = hostKey.screenKey(event.modifiers);
+  if (repeat) {
+    // A repeat stays with whoever took the press, whatever the modifiers are by now: holding
+    // F11 and then pressing Ctrl does not turn the program's key into the screen's. Speed
+    // keys repeat, pausing does not.
+    if (!held_[slot]) return HostKeyAction::none;
+    return hostKey.repeats && screenKey ? hostKey.action : HostKeyAction::swallow;
+  }
+  // A fresh press belongs to whoever its modifiers say, even if an earlier release was lost.
+  held_[slot] = screenKey;
+  return screenKey ? hostKey.action : HostKeyAction::none;
+}
+
+}  // namespace kolra::screen
