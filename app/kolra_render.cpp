@@ -14,6 +14,7 @@
 #include "host/dos/machine.h"
 #include "host/raster/trace.h"
 #include "host/screen/headless_screen.h"
+#include "host/win/inspection.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
 #include "windowed/windowed.h"
@@ -45,19 +46,20 @@ int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
   kolra::win::System system(
       screen, kolra::resources::embeddedResources(),
       {.defaultClientWidth = options.width, .defaultClientHeight = options.height, .trace = trace});
+  kolra::win::Inspector inspect(system);
   for (const ScriptEvent& event : options.script) {
     switch (event.kind) {
       case ScriptEvent::Kind::key:
         scheduleKey(screen, event);
         break;
       case ScriptEvent::Kind::menu:
-        screen.schedule(event.step, [&system, button = event.value] {
-          return system.menuClickEvent(button).value_or(InputEvent{});
+        screen.schedule(event.step, [&inspect, button = event.value] {
+          return inspect.menuClickEvent(button).value_or(InputEvent{});
         });
         break;
       case ScriptEvent::Kind::size:
-        screen.schedule(event.step, [&system, event] {
-          return system.resizeEventForClient(event.width, event.height);
+        screen.schedule(event.step, [&inspect, event] {
+          return inspect.resizeEventForClient(event.width, event.height);
         });
         break;
       case ScriptEvent::Kind::close:
@@ -75,7 +77,7 @@ int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
   std::fflush(stdout);
   if (png) {
     std::string error;
-    if (!png->write(system.lastClientPicture(), error)) {
+    if (!png->write(inspect.lastClientPicture(), error)) {
       std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
       return status == 0 ? 1 : status;
     }

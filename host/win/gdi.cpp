@@ -1,4 +1,5 @@
-// Device contexts, pens and brushes, and the three figures the program draws.
+// The device context and drawing: device contexts, pens and brushes, and the three figures
+// the program draws.
 //
 // Each window has one device context, a plain record (origin, pen, brush) over the window's
 // client picture. setPixel, rectangle and ellipse take logical coordinates, add the origin
@@ -13,7 +14,7 @@
 #include <cstdint>
 
 #include "host/raster/raster.h"
-#include "host/win/system_records.h"
+#include "host/win/system_state.h"
 
 namespace kolra::win {
 namespace {
@@ -33,13 +34,11 @@ int device(int logical, int origin) {
 }  // namespace
 
 System::GdiObject* System::findObject(HGDIOBJ object) {
-  auto found = objects_.find(object.value);
-  return found == objects_.end() ? nullptr : found->second.get();
+  return state_->gdi.objects.find(object.value);
 }
 
 const System::GdiObject* System::findObject(HGDIOBJ object) const {
-  auto found = objects_.find(object.value);
-  return found == objects_.end() ? nullptr : found->second.get();
+  return state_->gdi.objects.find(object.value);
 }
 
 System::Window* System::windowOfDc(HDC dc) {
@@ -57,26 +56,21 @@ int System::releaseDC(HWND window, HDC dc) {
   if (record == nullptr || dc.value != window.value) return 0;
   // A class without its own device context gets a fresh one at every getDC.
   if ((record->windowClass->style & CS_OWNDC) == 0)
-    record->dc = DeviceContext{0, 0, stockBlackPen_, stockWhiteBrush_};
+    record->dc = DeviceContext{0, 0, state_->gdi.stockBlackPen, state_->gdi.stockWhiteBrush};
   return 1;
 }
 
-std::optional<System::DeviceContext> System::deviceContext(HDC dc) const {
-  const Window* record = findWindow(HWND{dc.value});
-  if (record == nullptr) return std::nullopt;
-  return record->dc;
-}
-
 HGDIOBJ System::getStockObject(int object) {
+  const State::Gdi& gdi = state_->gdi;
   switch (object) {
     case WHITE_BRUSH:
-      return stockWhiteBrush_;
+      return gdi.stockWhiteBrush;
     case BLACK_BRUSH:
-      return stockBlackBrush_;
+      return gdi.stockBlackBrush;
     case NULL_BRUSH:
-      return stockNullBrush_;
+      return gdi.stockNullBrush;
     case BLACK_PEN:
-      return stockBlackPen_;
+      return gdi.stockBlackPen;
     default:
       return {};
   }
@@ -88,9 +82,7 @@ HPEN System::createPen(int style, int width, COLORREF colour) {
   auto object = std::make_unique<GdiObject>();
   object->kind = GdiObject::Kind::pen;
   object->colour = colour & 0x00FFFFFF;
-  const std::uint16_t id = nextObjectId();
-  objects_[id] = std::move(object);
-  return HPEN(HGDIOBJ{id});
+  return HPEN(HGDIOBJ{state_->gdi.objects.add(std::move(object))});
 }
 
 HGDIOBJ System::selectObject(HDC dc, HGDIOBJ object) {
@@ -110,27 +102,17 @@ HGDIOBJ System::selectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL System::deleteObject(HGDIOBJ object) {
-  auto found = objects_.find(object.value);
-  if (found == objects_.end()) return 0;
-  if (found->second->stock) return 1;  // stock objects live for ever
+  const GdiObject* record = findObject(object);
+  if (record == nullptr) return 0;
+  if (record->stock) return 1;  // stock objects live for ever
   // An object still selected somewhere stays: deleting it would leave the device context
   // drawing with an object that no longer exists.
-  for (const auto& [id, window] : windows_)
-    if (window->dc.pen == object || window->dc.brush == object) return 0;
-  objects_.erase(found);
+  if (state_->windows.records.findIf([object](const Window& window) {
+        return window.dc.pen == object || window.dc.brush == object;
+      }))
+    return 0;
+  state_->gdi.objects.remove(object.value);
   return 1;
-}
-
-int System::livePens() const {
-  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [](const auto& entry) {
-    return entry.second->kind == GdiObject::Kind::pen && !entry.second->stock;
-  }));
-}
-
-int System::liveBitmaps() const {
-  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [](const auto& entry) {
-    return entry.second->kind == GdiObject::Kind::bitmap;
-  }));
 }
 
 DWORD System::setViewportOrg(HDC dc, int x, int y) {
@@ -149,8 +131,9 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
   if (options_.trace) options_.trace->pixel(x, y, colour);
   const int written = raster::setPixel(window->client, device(x, window->dc.originX),
                                        device(y, window->dc.originY), toRgb(colour));
-  ++work_.calls;
-  work_.pixels += static_cast<std::uint64_t>(written);
+  screen::Work& work = state_->gdi.work;
+  ++work.calls;
+  work.pixels += static_cast<std::uint64_t>(written);
   return written > 0 ? (colour & 0x00FFFFFF) : 0xFFFFFFFF;
 }
 
@@ -182,8 +165,9 @@ BOOL System::outline(HDC dc, Outline shape, int left, int top, int right, int bo
   const int written = shape == Outline::rectangle
                           ? raster::frameRectangle(window->client, box, rule, toRgb(colour))
                           : raster::frameEllipse(window->client, box, rule, toRgb(colour));
-  ++work_.calls;
-  work_.pixels += static_cast<std::uint64_t>(written);
+  screen::Work& work = state_->gdi.work;
+  ++work.calls;
+  work.pixels += static_cast<std::uint64_t>(written);
   return 1;
 }
 

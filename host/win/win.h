@@ -5,13 +5,12 @@
 // tables, resources, and device contexts with pens and brushes. One System object is the
 // whole platform, so a test can make as many as it likes.
 //
-// The calls are named after the platform's. Handles are small typed numbers; 0 is null.
-// Colours passed by the program are COLORREF, 0x00BBGGRR; pictures handed to the screen are
-// 0x00RRGGBB.
+// The calls are named after the platform's. Handles are small typed numbers; 0 is null, and
+// a handle whose object is gone finds nothing (handle_table.h). Colours passed by the
+// program are COLORREF, 0x00BBGGRR; pictures handed to the screen are 0x00RRGGBB. What tests
+// and the render tool read back about the platform is in inspection.h, not here.
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,7 +23,6 @@
 #include "host/screen/screen.h"
 #include "host/win/menu_layout.h"
 #include "host/win/module_resources.h"
-#include "host/win/resource_formats.h"
 
 namespace kolra::win {
 
@@ -210,6 +208,11 @@ struct SystemOptions {
   raster::TraceWriter* trace = nullptr;
 };
 
+class Inspector;
+
+// The platform: the calls the program makes, grouped by the area that carries them out. Each
+// area keeps its own records (system_state.h) and lives in its own file; System itself only
+// ties them to the screen, the module's resources and the options, and to each other.
 class System : public screen::FrameSource {
  public:
   System(screen::Screen& screen, std::span<const ResourceEntry> resources,
@@ -218,7 +221,7 @@ class System : public screen::FrameSource {
   System(const System&) = delete;
   System& operator=(const System&) = delete;
 
-  // Task start-up. initTask reaches the screen and starts a new instance of the program;
+  // Tasks (tasks.cpp). initTask reaches the screen and starts a new instance of the program;
   // it fails (nullopt) when there is no display. exitTask ends the instance.
   std::optional<TaskInfo> initTask();
   // Why the screen could not be reached or a window could not be opened.
@@ -232,9 +235,8 @@ class System : public screen::FrameSource {
   void* instanceData(HINSTANCE instance) const;
   HINSTANCE windowInstance(HWND window) const;
 
-  // Classes and windows.
+  // Classes and windows (windows.cpp).
   WORD registerClass(const WNDCLASS& windowClass);
-  HCURSOR loadCursor(HINSTANCE instance, int cursorId);
   // Opens the window on the screen (menu bar above the client), then sends WM_CREATE and
   // WM_SIZE before it returns. CW_USEDEFAULT sizes give the default client size; null when
   // the class is unknown, the screen cannot open a window, or WM_CREATE answers -1.
@@ -249,18 +251,15 @@ class System : public screen::FrameSource {
   bool isWindow(HWND window) const;
   std::string windowText(HWND window) const;
   void invalidateRect(HWND window);
+  LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // Messages.
+  // The message queue (message_queue.cpp).
   // Takes the screen's pending input first. A queued message, else WM_PAINT for an invalid
   // visible window; with neither, yields to the screen with the work done since the last
   // yield and returns false.
   bool peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove);
-  // A key down whose entry matches the held Shift, Ctrl and Alt exactly sends WM_COMMAND
-  // straight to the window procedure and reports nonzero.
-  int translateAccelerator(HWND window, HACCEL accelerators, const MSG& message);
   BOOL translateMessage(const MSG& message);
   LRESULT dispatchMessage(const MSG& message);
-  LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   BOOL postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void postQuitMessage(int exitCode);
@@ -268,14 +267,20 @@ class System : public screen::FrameSource {
   // platform does).
   std::int16_t getKeyState(WPARAM virtualKey) const;
 
-  // Menus and resources.
+  // Menus and accelerators (menus.cpp).
   HMENU createMenu();
   BOOL appendMenu(HMENU menu, UINT flags, UINT id, HBITMAP bitmap);
   BOOL destroyMenu(HMENU menu);
+  // A key down whose entry matches the held Shift, Ctrl and Alt exactly sends WM_COMMAND
+  // straight to the window procedure and reports nonzero.
+  int translateAccelerator(HWND window, HACCEL accelerators, const MSG& message);
+
+  // Resources (resources.cpp).
+  HCURSOR loadCursor(HINSTANCE instance, int cursorId);
   HBITMAP loadBitmap(HINSTANCE instance, std::string_view name);
   HACCEL loadAccelerators(HINSTANCE instance, std::string_view name);
 
-  // GDI.
+  // The device context and drawing (gdi.cpp).
   HDC getDC(HWND window);
   int releaseDC(HWND window, HDC dc);
   HGDIOBJ getStockObject(int object);
@@ -291,107 +296,50 @@ class System : public screen::FrameSource {
   BOOL rectangle(HDC dc, int left, int top, int right, int bottom);
   BOOL ellipse(HDC dc, int left, int top, int right, int bottom);
 
-  // The FrameSource of the screen: the menu bar above the client area, composed on demand.
+  // Frame composition (frame.cpp): the FrameSource of the screen, the menu bar above the
+  // client area, composed on demand.
   screen::Frame currentFrame() override;
 
-  // For the render tool and tests, all about the current main window.
-  HWND mainWindow() const { return mainWindow_; }
-  // The resize event of the whole window surface that gives a client of that size.
-  screen::InputEvent resizeEventForClient(int clientWidth, int clientHeight) const;
-  // A click at the centre of menu button 1..9 (from the left) in the layout the click will
-  // meet: that of the last resize still queued, else the current one.
-  std::optional<screen::InputEvent> menuClickEvent(int button) const;
-  // Posts WM_COMMAND with any id to the main window, as a menu would.
-  void postCommand(UINT id);
-  int clientWidth(HWND window) const;
-  int clientHeight(HWND window) const;
-  // The client picture (0x00RRGGBB) of a window, empty for no window; and that of the last
-  // window destroyed, which outlives the program.
-  const raster::RgbFramebuffer& clientPicture(HWND window) const;
-  const raster::RgbFramebuffer& lastClientPicture() const { return lastClientPicture_; }
-  MenuBarLayout menuBarLayout(HWND window) const;
-  // Counts the tests check: pens the program created and has not deleted, and the like.
-  int livePens() const;
-  int liveBitmaps() const;
-  int liveMenus() const;
-  int registeredClasses() const { return static_cast<int>(classes_.size()); }
-
-  // The device context record, for tests of what a selection left in force.
-  struct DeviceContext {
-    int originX = 0;
-    int originY = 0;
-    HGDIOBJ pen;
-    HGDIOBJ brush;
-  };
-  std::optional<DeviceContext> deviceContext(HDC dc) const;
-
  private:
-  enum class Outline { rectangle, ellipse };
-  BOOL outline(HDC dc, Outline shape, int left, int top, int right, int bottom);
+  friend class Inspector;  // the probes of tests and the render tool (inspection.h)
 
   struct WindowClass;
   struct Window;
   struct Menu;
   struct GdiObject;
   struct Queued;
+  struct State;
 
+  // Classes and windows.
   Window* findWindow(HWND window);
   const Window* findWindow(HWND window) const;
-  Window* windowOfDc(HDC dc);
-  GdiObject* findObject(HGDIOBJ object);
-  const GdiObject* findObject(HGDIOBJ object) const;
-  const Menu* findMenu(HMENU menu) const;
+  void showOnScreen(Window& window);
+  void destroyWindowRecord(HWND window);
+  void resizeClient(HWND window, int width, int height);
+  // The message queue.
   LRESULT callWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
   void takeScreenInput();
   void translateInput(const screen::InputEvent& event);
   void runHostAction(const Queued& action);
-  void resizeClient(HWND window, int width, int height);
-  void paintWindow(Window& window);
-  void showOnScreen(Window& window);
-  void destroyWindowRecord(HWND window);
+  // Menus.
+  const Menu* findMenu(HMENU menu) const;
   std::vector<MenuItemSize> menuItemSizes(const Menu* menu) const;
   int menuBarHeightFor(HMENU menu, int width) const;
+  MenuBarLayout menuBarLayout(const Window& window) const;
+  // The device context and drawing.
+  enum class Outline { rectangle, ellipse };
+  BOOL outline(HDC dc, Outline shape, int left, int top, int right, int bottom);
+  Window* windowOfDc(HDC dc);
+  GdiObject* findObject(HGDIOBJ object);
+  const GdiObject* findObject(HGDIOBJ object) const;
+  void paintWindow(Window& window);
+  // Frame composition.
   void drawMenuBar(const Window& window, raster::RgbFramebuffer& target, int top) const;
-  std::uint16_t nextObjectId();
 
   screen::Screen& screen_;
   std::span<const ResourceEntry> resources_;
   SystemOptions options_;
-
-  std::vector<std::unique_ptr<WindowClass>> classes_;
-  std::map<std::uint16_t, std::unique_ptr<Window>> windows_;
-  std::map<std::uint16_t, std::unique_ptr<Menu>> menus_;
-  std::map<std::uint16_t, std::unique_ptr<GdiObject>> objects_;
-  std::map<std::uint16_t, std::vector<AcceleratorEntry>> acceleratorTables_;
-  std::map<std::uint16_t, void*> instances_;  // running instances and their data
-  std::deque<Queued> queue_;
-
-  HWND mainWindow_;
-  HINSTANCE currentInstance_;
-  HGDIOBJ stockWhiteBrush_;
-  HGDIOBJ stockBlackBrush_;
-  HGDIOBJ stockNullBrush_;
-  HGDIOBJ stockBlackPen_;
-  std::uint16_t nextWindow_ = 1;
-  std::uint16_t nextMenu_ = 1;
-  std::uint16_t nextObject_ = 1;
-  std::uint16_t nextAccelerators_ = 1;
-  std::uint16_t nextInstance_ = 1;
-  bool connected_ = false;
-  // The key state as of the message last taken from the queue, which accelerators and key
-  // translation judge a key by; and the modifiers of the latest screen input, with which
-  // every queued entry is stamped, so keys that arrive together keep their own state.
-  screen::Modifiers heldModifiers_;
-  screen::Modifiers inputModifiers_;
-  screen::Work work_;
-  raster::RgbFramebuffer lastClientPicture_;
-  raster::RgbFramebuffer frame_;
-  // The menu item shown pressed, and for how many more frames handed to the screen.
-  int pressedButton_ = -1;
-  int pressedFramesLeft_ = 0;
-  bool pressedHeld_ = false;  // the mouse is still down on it
-
-  static const raster::RgbFramebuffer kNoPicture;
+  std::unique_ptr<State> state_;  // every area's records
 };
 
 }  // namespace kolra::win

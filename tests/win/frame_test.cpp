@@ -58,7 +58,7 @@ TEST_F(FrameTest, CurrentFrameComposesMenuBarAndClient) {
 // between two, so the pressed look lasts for frames shown, not for yields.
 TEST_F(FrameTest, APressedButtonShowsInTheNextFramesShown) {
   openWindow(9);
-  inject(*system.menuClickEvent(2));
+  inject(*inspect.menuClickEvent(2));
   MSG message;
   ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
   system.dispatchMessage(message);
@@ -73,8 +73,8 @@ TEST_F(FrameTest, APressedButtonShowsInTheNextFramesShown) {
   EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0x00FF00u) << "released";
 
   // A click on another button moves the pressed look there at once.
-  inject(*system.menuClickEvent(3));
-  inject(*system.menuClickEvent(1));
+  inject(*inspect.menuClickEvent(3));
+  inject(*inspect.menuClickEvent(1));
   while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
     system.dispatchMessage(message);
   const screen::Frame frame = screen.captureFrame();
@@ -84,7 +84,7 @@ TEST_F(FrameTest, APressedButtonShowsInTheNextFramesShown) {
 
 TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
   openWindow(9);
-  screen::InputEvent down = *system.menuClickEvent(2);
+  screen::InputEvent down = *inspect.menuClickEvent(2);
   down.type = screen::InputEvent::Type::buttonDown;
   inject(down);
   MSG message;
@@ -93,7 +93,7 @@ TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
     EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0xFF00FFu) << "held, frame " << shown;
 
   // Released on the button: the command comes and the look lasts a moment longer.
-  inject(*system.menuClickEvent(2));
+  inject(*inspect.menuClickEvent(2));
   ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, WM_COMMAND);
   system.dispatchMessage(message);
@@ -103,7 +103,7 @@ TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
 
   // Released away from the buttons: nothing is chosen and the look goes at once.
   inject(down);
-  screen::InputEvent away = *system.menuClickEvent(2);
+  screen::InputEvent away = *inspect.menuClickEvent(2);
   away.y = 1000;
   inject(away);
   while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
@@ -113,17 +113,17 @@ TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
 
 TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {
   const HWND window = openWindow(9);
-  inject(system.resizeEventForClient(110, 20));
+  inject(inspect.resizeEventForClient(110, 20));
   MSG message;
   while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
     system.dispatchMessage(message);
-  EXPECT_EQ(system.menuBarLayout(window).height, 5 * 36) << "two buttons a row";
+  EXPECT_EQ(inspect.menuBarLayout(window).height, 5 * 36) << "two buttons a row";
   const screen::Frame frame = screen.captureFrame();
   EXPECT_EQ(frame.width, 110);
   EXPECT_EQ(frame.height, 5 * 36 + 20);
   EXPECT_EQ(pixel(frame, 52 + 2, 36 * 4 + 2), 0xC0C0C0u) << "the last row holds one button";
   EXPECT_EQ(pixel(frame, 2, 36 * 4 + 2), 0x0000FFu);
-  const std::optional<screen::InputEvent> ninth = system.menuClickEvent(9);
+  const std::optional<screen::InputEvent> ninth = inspect.menuClickEvent(9);
   ASSERT_TRUE(ninth);
   EXPECT_EQ(ninth->x, 26);
   EXPECT_EQ(ninth->y, 36 * 4 + 18);
@@ -134,7 +134,7 @@ TEST_F(FrameTest, NoWindowNoFrame) {
   system.destroyWindow(window);
   EXPECT_EQ(system.currentFrame().pixels, nullptr);
   EXPECT_EQ(screen.frameSource(), nullptr);
-  EXPECT_FALSE(system.menuClickEvent(1));
+  EXPECT_FALSE(inspect.menuClickEvent(1));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class GdiTest : public testing::WinTest {
     dc = system.getDC(window);
   }
   int litPixels() const {
-    const raster::RgbFramebuffer& picture = system.clientPicture(window);
+    const raster::RgbFramebuffer& picture = inspect.clientPicture(window);
     int lit = 0;
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)
@@ -31,7 +31,7 @@ TEST_F(GdiTest, OwnDcKeepsItsSelectionsAcrossGetAndRelease) {
   EXPECT_EQ(system.releaseDC(window, dc), 1);
   const HDC again = system.getDC(window);
   EXPECT_EQ(again, dc);
-  const std::optional<System::DeviceContext> state = system.deviceContext(again);
+  const std::optional<DeviceContext> state = inspect.deviceContext(again);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->brush, system.getStockObject(NULL_BRUSH));
   EXPECT_EQ(state->originX, 320);
@@ -50,11 +50,11 @@ TEST_F(GdiTest, ACommonDcStartsAfreshAfterRelease) {
   const HDC common = system.getDC(other);
   system.setViewportOrg(common, 5, 5);
   system.releaseDC(other, common);
-  EXPECT_EQ(system.deviceContext(system.getDC(other))->originX, 0);
+  EXPECT_EQ(inspect.deviceContext(system.getDC(other))->originX, 0);
 }
 
 TEST_F(GdiTest, TheDefaultPenIsTheStockBlackPen) {
-  EXPECT_EQ(system.deviceContext(dc)->pen, system.getStockObject(BLACK_PEN));
+  EXPECT_EQ(inspect.deviceContext(dc)->pen, system.getStockObject(BLACK_PEN));
   system.rectangle(dc, 0, 0, 2, 2);
   EXPECT_EQ(trace.lines().back(), "rect 0 0 2 2 #000000");
 }
@@ -69,7 +69,7 @@ TEST_F(GdiTest, SelectObjectReturnsWhatItReplaced) {
   EXPECT_EQ(system.selectObject(dc, system.getStockObject(BLACK_BRUSH)),
             system.getStockObject(NULL_BRUSH));
   EXPECT_FALSE(system.selectObject(dc, HGDIOBJ{})) << "nothing to select";
-  EXPECT_EQ(system.deviceContext(dc)->pen, HGDIOBJ(blue)) << "a failed selection changes nothing";
+  EXPECT_EQ(inspect.deviceContext(dc)->pen, HGDIOBJ(blue)) << "a failed selection changes nothing";
 }
 
 TEST_F(GdiTest, DeleteObjectOfAStockObjectDoesNothing) {
@@ -81,13 +81,13 @@ TEST_F(GdiTest, DeleteObjectOfAStockObjectDoesNothing) {
 }
 
 TEST_F(GdiTest, PensAreCountedUntilDeleted) {
-  EXPECT_EQ(system.livePens(), 0);
+  EXPECT_EQ(inspect.livePens(), 0);
   // The program's colour change: create, select, delete the one replaced.
   for (COLORREF colour : {0x0000FFu, 0x00FF00u, 0xFF0000u, 0x123456u}) {
     const HPEN pen = system.createPen(PS_SOLID, 1, colour);
     const HGDIOBJ replaced = system.selectObject(dc, pen);
     system.deleteObject(replaced);
-    EXPECT_EQ(system.livePens(), 1);
+    EXPECT_EQ(inspect.livePens(), 1);
   }
   EXPECT_FALSE(system.createPen(PS_SOLID, 3, 0)) << "only one-pixel pens are drawn here";
   EXPECT_FALSE(system.createPen(1, 1, 0)) << "only solid pens";
@@ -98,7 +98,7 @@ TEST_F(GdiTest, DeleteObjectRefusesAnObjectStillSelected) {
   system.selectObject(dc, pen);
   EXPECT_FALSE(system.deleteObject(pen));
   system.rectangle(dc, 0, 0, 2, 2);
-  EXPECT_EQ(system.clientPicture(window).at(0, 0), 0xFF0000u) << "the pen still draws";
+  EXPECT_EQ(inspect.clientPicture(window).at(0, 0), 0xFF0000u) << "the pen still draws";
   system.selectObject(dc, system.getStockObject(BLACK_PEN));
   EXPECT_TRUE(system.deleteObject(pen));
   EXPECT_FALSE(system.deleteObject(pen)) << "gone";
@@ -110,7 +110,7 @@ TEST_F(GdiTest, SetPixelTakesColorrefAndAddsTheOrigin) {
   EXPECT_EQ(system.setPixel(dc, -320, -240, 0x000000FF), 0x000000FFu);
   EXPECT_EQ(system.setPixel(dc, 319, 239, 0x00FF0000), 0x00FF0000u);
   EXPECT_EQ(system.setPixel(dc, 320, 0, 0x00FFFFFF), 0xFFFFFFFFu) << "just outside";
-  const raster::RgbFramebuffer& picture = system.clientPicture(window);
+  const raster::RgbFramebuffer& picture = inspect.clientPicture(window);
   EXPECT_EQ(picture.at(320, 240), 0x6B29D6u) << "red 107, green 41, blue 214";
   EXPECT_EQ(picture.at(0, 0), 0xFF0000u);
   EXPECT_EQ(picture.at(639, 479), 0x0000FFu);
@@ -127,7 +127,7 @@ TEST_F(GdiTest, RectangleAndEllipseLeaveOutTheRightAndBottomEdges) {
   system.selectObject(dc, system.createPen(PS_SOLID, 1, 0x00FFFFFF));
   system.selectObject(dc, system.getStockObject(NULL_BRUSH));
   system.rectangle(dc, 0, 0, 4, 3);  // device columns 10..13, rows 10..12
-  const raster::RgbFramebuffer& picture = system.clientPicture(window);
+  const raster::RgbFramebuffer& picture = inspect.clientPicture(window);
   EXPECT_EQ(picture.at(10, 10), 0xFFFFFFu);
   EXPECT_EQ(picture.at(13, 12), 0xFFFFFFu);
   EXPECT_EQ(picture.at(14, 12), 0u);

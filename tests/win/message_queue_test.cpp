@@ -159,7 +159,7 @@ TEST_F(MessageQueueTest, PeekMessageHandsTheWorkSinceTheLastIdleToTheScreen) {
 TEST_F(MessageQueueTest, PeekMessagePostsTheButtonIdForAMenuClick) {
   const HWND window = openWindow();
   for (int button = 1; button <= 9; ++button) {
-    const std::optional<InputEvent> click = system.menuClickEvent(button);
+    const std::optional<InputEvent> click = inspect.menuClickEvent(button);
     ASSERT_TRUE(click);
     inject(*click);
     MSG message;
@@ -168,8 +168,8 @@ TEST_F(MessageQueueTest, PeekMessagePostsTheButtonIdForAMenuClick) {
     EXPECT_EQ(message.message, WM_COMMAND);
     EXPECT_EQ(message.wParam, static_cast<WPARAM>(100 + button));
   }
-  EXPECT_FALSE(system.menuClickEvent(0));
-  EXPECT_FALSE(system.menuClickEvent(10));
+  EXPECT_FALSE(inspect.menuClickEvent(0));
+  EXPECT_FALSE(inspect.menuClickEvent(10));
   // A click on the client area is no command.
   InputEvent client;
   client.type = InputEvent::Type::click;
@@ -199,19 +199,19 @@ TEST_F(MessageQueueTest, AClickHitsTheButtonOfTheLayoutInForceWhenItsTurnComes) 
   };
   // 110 wide: two buttons a row, the ninth alone on the fifth row. At 640 wide that point
   // lies in the client area.
-  inject(system.resizeEventForClient(110, 20));
+  inject(inspect.resizeEventForClient(110, 20));
   inject(clickAt(26, 4 * 36 + 18));
   EXPECT_EQ(commands(), (std::vector<WPARAM>{109}));
 
   // Back to one row: the second button, then a resize that would put that point on none.
-  inject(system.resizeEventForClient(640, 100));
+  inject(inspect.resizeEventForClient(640, 100));
   inject(clickAt(52 + 26, 18));
-  inject(system.resizeEventForClient(20, 400));
+  inject(inspect.resizeEventForClient(20, 400));
   EXPECT_EQ(commands(), (std::vector<WPARAM>{102}));
 
   // A scripted click made while a resize still waits aims at the layout it will meet.
-  inject(system.resizeEventForClient(110, 20));
-  screen.schedule(screen.idleCount(), [this] { return *system.menuClickEvent(9); });
+  inject(inspect.resizeEventForClient(110, 20));
+  screen.schedule(screen.idleCount(), [this] { return *inspect.menuClickEvent(9); });
   EXPECT_EQ(commands(), (std::vector<WPARAM>{109}));
 
   // The command keeps the click's place in line among the keys around it.
@@ -228,7 +228,7 @@ TEST_F(MessageQueueTest, AClickHitsTheButtonOfTheLayoutInForceWhenItsTurnComes) 
 TEST_F(MessageQueueTest, PeekMessageResizesTheClientSendsSizeAndInvalidates) {
   const HWND window = openWindow();
   // 200 wide: three rows of three buttons, 108 pixels of menu bar.
-  const InputEvent resize = system.resizeEventForClient(200, 50);
+  const InputEvent resize = inspect.resizeEventForClient(200, 50);
   EXPECT_EQ(resize.width, 200);
   EXPECT_EQ(resize.height, 50 + 108);
   inject(resize);
@@ -237,8 +237,8 @@ TEST_F(MessageQueueTest, PeekMessageResizesTheClientSendsSizeAndInvalidates) {
   EXPECT_EQ(message.message, WM_PAINT) << "the whole client waits to be repainted";
   ASSERT_EQ(recorder.messageNumbers(), (std::vector<UINT>{WM_SIZE}));
   EXPECT_EQ(recorder.messages[0].lParam, MAKELONG(200, 50));
-  EXPECT_EQ(system.clientWidth(window), 200);
-  EXPECT_EQ(system.clientHeight(window), 50);
+  EXPECT_EQ(inspect.clientWidth(window), 200);
+  EXPECT_EQ(inspect.clientHeight(window), 50);
 
   // A surface shorter than its menu bar leaves a client of height 0.
   InputEvent tiny;
@@ -264,7 +264,7 @@ TEST_F(MessageQueueTest, PeekMessageSendsCloseAsTheSystemMenuWould) {
 TEST_F(MessageQueueTest, InputKeepsItsOrderAcrossKeysResizesAndCloses) {
   openWindow();
   inject(keyEvent(true, Key::f2));
-  inject(system.resizeEventForClient(300, 300));
+  inject(inspect.resizeEventForClient(300, 300));
   inject(keyEvent(true, Key::f3));
   InputEvent close;
   close.type = InputEvent::Type::close;
@@ -384,7 +384,7 @@ TEST_F(MessageQueueTest, PostQuitMessageQueuesQuitWithTheCode) {
 
 TEST_F(MessageQueueTest, PostCommandReachesTheMainWindowWithAnyId) {
   const HWND window = openWindow();
-  system.postCommand(4242);
+  inspect.postCommand(4242);
   MSG message;
   ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.hwnd, window);

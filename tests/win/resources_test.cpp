@@ -157,7 +157,7 @@ class LoadResourcesTest : public LoadResourcesBytes, public testing::WinTest {
 TEST_F(LoadResourcesTest, LoadBitmapFindsTheBitmapByNameInAnyCase) {
   EXPECT_TRUE(system.loadBitmap(task.instance, "bmUps"));
   EXPECT_TRUE(system.loadBitmap(task.instance, "BmUpS"));
-  EXPECT_EQ(system.liveBitmaps(), 2) << "each load is a bitmap of its own";
+  EXPECT_EQ(inspect.liveBitmaps(), 2) << "each load is a bitmap of its own";
   EXPECT_FALSE(system.loadBitmap(task.instance, "bmDns")) << "missing";
   EXPECT_FALSE(system.loadBitmap(task.instance, "broken")) << "damaged";
   EXPECT_FALSE(system.loadBitmap(task.instance, "Kolra")) << "not a bitmap";

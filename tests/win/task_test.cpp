@@ -61,7 +61,7 @@ TEST_F(InstanceTest, ExitTaskTakesTheInstancesWindowsAndTheLastOneTheClasses) {
   system.exitTask(task.instance);
   EXPECT_FALSE(system.isWindow(window));
   EXPECT_TRUE(recorder.messages.empty()) << "no messages to code that has ended";
-  EXPECT_EQ(system.registeredClasses(), 0);
+  EXPECT_EQ(inspect.registeredClasses(), 0);
 }
 
 TEST(LoadCursorTest, OnlyTheSystemArrowExists) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/screen/headless_screen.h"
+#include "host/win/inspection.h"
 #include "host/win/win.h"
 
 namespace kolra::win::testing {
@@ -200,6 +201,7 @@ class WinTest : public ::testing::Test {
   screen::HeadlessScreen screen;
   std::vector<ResourceEntry> resources_;
   System system;
+  Inspector inspect{system};
   TaskInfo task;
   Recorder recorder;
 };

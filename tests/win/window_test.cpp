@@ -19,8 +19,8 @@ TEST_F(WindowTest, CreateWindowSendsCreateThenSizeBeforeItReturns) {
   // CW_USEDEFAULT gives the default client size; WM_SIZE reports it low word first.
   EXPECT_EQ(LOWORD(recorder.messages[1].lParam), 640);
   EXPECT_EQ(HIWORD(recorder.messages[1].lParam), 480);
-  EXPECT_EQ(system.clientWidth(window), 640);
-  EXPECT_EQ(system.clientHeight(window), 480);
+  EXPECT_EQ(inspect.clientWidth(window), 640);
+  EXPECT_EQ(inspect.clientHeight(window), 480);
 }
 
 TEST_F(WindowTest, CreateWindowUsesTheDefaultSizeOfTheOptions) {
@@ -100,7 +100,7 @@ TEST_F(WindowTest, RegisterClassMatchesNamesWithoutCaseAndRefusesASecondOne) {
   WNDCLASS noProcedure;
   noProcedure.lpszClassName = "Other";
   EXPECT_EQ(system.registerClass(noProcedure), 0);
-  EXPECT_EQ(system.registeredClasses(), 1);
+  EXPECT_EQ(inspect.registeredClasses(), 1);
 }
 
 TEST_F(WindowTest, CreateWindowAndSetWindowTextWriteTitleLines) {
@@ -132,7 +132,7 @@ TEST_F(WindowTest, DefWindowProcClosesByDestroying) {
   system.sendMessage(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(recorder.messageNumbers(), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
   EXPECT_FALSE(system.isWindow(window));
-  EXPECT_EQ(system.liveMenus(), 0) << "the attached menu goes with the window";
+  EXPECT_EQ(inspect.liveMenus(), 0) << "the attached menu goes with the window";
   EXPECT_FALSE(screen.isOpen());
 }
 
@@ -141,7 +141,7 @@ TEST_F(WindowTest, DestroyWindowKeepsTheClientPicture) {
   const HDC dc = system.getDC(window);
   system.setPixel(dc, 3, 4, 0x00332211);
   system.destroyWindow(window);
-  const raster::RgbFramebuffer& picture = system.lastClientPicture();
+  const raster::RgbFramebuffer& picture = inspect.lastClientPicture();
   ASSERT_EQ(picture.width(), 640);
   ASSERT_EQ(picture.height(), 480);
   EXPECT_EQ(picture.at(3, 4), 0x112233u);
@@ -153,9 +153,9 @@ TEST_F(WindowTest, DestroyWindowLeavesOtherMenusAlone) {
   const HMENU loose = system.createMenu();
   const HWND window = makeWindow(attached);
   system.destroyWindow(window);
-  EXPECT_EQ(system.liveMenus(), 1);
+  EXPECT_EQ(inspect.liveMenus(), 1);
   EXPECT_TRUE(system.destroyMenu(loose));
-  EXPECT_EQ(system.liveMenus(), 0);
+  EXPECT_EQ(inspect.liveMenus(), 0);
 }
 
 TEST_F(WindowTest, DefWindowProcClosesOnAltF4) {

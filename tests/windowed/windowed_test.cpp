@@ -40,11 +40,11 @@ struct WindowedRun {
     }
   }
   void menu(std::int64_t step, int button) {
-    screen.schedule(step, [this, button] { return system.menuClickEvent(button).value(); });
+    screen.schedule(step, [this, button] { return inspect.menuClickEvent(button).value(); });
   }
   void resize(std::int64_t step, int width, int height) {
     screen.schedule(step,
-                    [this, width, height] { return system.resizeEventForClient(width, height); });
+                    [this, width, height] { return inspect.resizeEventForClient(width, height); });
   }
   // Runs `check` after step `step`, with the program stopped between two steps.
   void at(std::int64_t step, std::function<void()> check) {
@@ -65,6 +65,7 @@ struct WindowedRun {
   TraceCapture trace;
   screen::HeadlessScreen screen;
   win::System system;
+  win::Inspector inspect{system};
   Program program;
 };
 
@@ -95,7 +96,7 @@ TEST(WindowedStartTest, WindowAndOriginAreReadyBeforeTheFirstStep) {
     const AnimationState& s = run.state();
     EXPECT_EQ(s.halfWidth, 320);
     EXPECT_EQ(s.halfHeight, 240);
-    const auto dc = run.system.deviceContext(run.program.dc);
+    const auto dc = run.inspect.deviceContext(run.program.dc);
     ASSERT_TRUE(dc);
     EXPECT_EQ(dc->originX, 320);
     EXPECT_EQ(dc->originY, 240);
@@ -103,7 +104,7 @@ TEST(WindowedStartTest, WindowAndOriginAreReadyBeforeTheFirstStep) {
     // The starting values, and zero for the rest.
     EXPECT_EQ(fields(s),
               (std::vector<int>{101, 1, 0, 0, 0, 0, 0, 1560, 150, 72, 320, 240, 1, 2, 0}));
-    EXPECT_EQ(run.system.menuBarLayout(run.program.mainWindow).items.size(), 9u);
+    EXPECT_EQ(run.inspect.menuBarLayout(run.program.mainWindow).items.size(), 9u);
   });
   EXPECT_EQ(run.run(), 0);
   EXPECT_TRUE(checked);
@@ -115,9 +116,9 @@ TEST(WindowedStartTest, WindowAndOriginAreReadyBeforeTheFirstStep) {
     EXPECT_TRUE(lines[i].starts_with("pixel ")) << lines[i];
     EXPECT_TRUE(lines[i].ends_with(" #000000")) << lines[i];
   }
-  EXPECT_EQ(run.system.lastClientPicture().width(), 640);
-  EXPECT_EQ(run.system.lastClientPicture().height(), 480);
-  EXPECT_EQ(litPixels(run.system.lastClientPicture()), 0);
+  EXPECT_EQ(run.inspect.lastClientPicture().width(), 640);
+  EXPECT_EQ(run.inspect.lastClientPicture().height(), 480);
+  EXPECT_EQ(litPixels(run.inspect.lastClientPicture()), 0);
 }
 
 TEST(WindowedStartTest, OneStepRunsAtEachEmptyQueue) {
@@ -142,7 +143,7 @@ TEST(WindowedStartTest, TheFirstColourShowsAfterThePixelPeriod) {
   });
   ASSERT_NE(firstColoured, lines.end());
   EXPECT_TRUE(firstColoured->ends_with(" #6b29d6")) << *firstColoured;
-  const raster::RgbFramebuffer& picture = run.system.lastClientPicture();
+  const raster::RgbFramebuffer& picture = run.inspect.lastClientPicture();
   bool found = false;
   for (int y = 0; y < picture.height() && !found; ++y)
     for (int x = 0; x < picture.width() && !found; ++x)
@@ -199,7 +200,7 @@ TEST(WindowedCommandTest, IdsOutsideTheCommandsChangeNothing) {
   WindowedRun poked(200);
   poked.at(50, [&] {
     for (win::UINT id : {0u, 100u, 110u, 201u, 65535u, 65536u + 101u})
-      poked.system.postCommand(id);
+      poked.inspect.postCommand(id);
   });
   EXPECT_EQ(plain.run(), 0);
   EXPECT_EQ(poked.run(), 0);
@@ -260,16 +261,16 @@ TEST(WindowedSizeTest, SizeMessagesKeepTheOriginAtTheCentre) {
       const AnimationState& s = run.state();
       EXPECT_EQ(s.halfWidth, c.halfWidth);
       EXPECT_EQ(s.halfHeight, c.halfHeight);
-      const auto dc = run.system.deviceContext(run.program.dc);
+      const auto dc = run.inspect.deviceContext(run.program.dc);
       EXPECT_EQ(dc->originX, c.halfWidth);
       EXPECT_EQ(dc->originY, c.halfHeight);
       EXPECT_EQ(s.tick, 4) << "the animation goes on from its counters";
-      EXPECT_EQ(run.system.clientWidth(run.program.mainWindow), c.width);
-      EXPECT_EQ(run.system.clientHeight(run.program.mainWindow), c.height);
+      EXPECT_EQ(run.inspect.clientWidth(run.program.mainWindow), c.width);
+      EXPECT_EQ(run.inspect.clientHeight(run.program.mainWindow), c.height);
       // Logical (0, 0) is device (halfWidth, halfHeight).
       if (c.width > 0 && c.height > 0) {
         run.system.setPixel(run.program.dc, 0, 0, 0x000000FF);
-        EXPECT_EQ(run.system.clientPicture(run.program.mainWindow).at(c.halfWidth, c.halfHeight),
+        EXPECT_EQ(run.inspect.clientPicture(run.program.mainWindow).at(c.halfWidth, c.halfHeight),
                   0xFF0000u);
       }
     });
@@ -281,9 +282,9 @@ TEST(WindowedSizeTest, AResizeLeavesABlackGroundAndTheAnimationGoesOn) {
   WindowedRun run(1705);
   int before = 0;
   int after = 0;
-  run.at(1700, [&] { before = litPixels(run.system.clientPicture(run.program.mainWindow)); });
+  run.at(1700, [&] { before = litPixels(run.inspect.clientPicture(run.program.mainWindow)); });
   run.resize(1700, 700, 500);  // larger, so the sweep stays on the client
-  run.at(1701, [&] { after = litPixels(run.system.clientPicture(run.program.mainWindow)); });
+  run.at(1701, [&] { after = litPixels(run.inspect.clientPicture(run.program.mainWindow)); });
   EXPECT_EQ(run.run(), 0);
   EXPECT_GT(before, 8);
   EXPECT_GT(after, 0) << "the step after the resize draws again";
@@ -294,8 +295,8 @@ TEST(WindowedEndTest, ClosingEndsWithZeroAndReleasesWhatTheProgramHeld) {
   WindowedRun run(20);
   EXPECT_EQ(run.run(), 0);
   EXPECT_FALSE(run.system.isWindow(run.program.mainWindow));
-  EXPECT_EQ(run.system.liveBitmaps(), 0);
-  EXPECT_EQ(run.system.liveMenus(), 0);
+  EXPECT_EQ(run.inspect.liveBitmaps(), 0);
+  EXPECT_EQ(run.inspect.liveMenus(), 0);
   EXPECT_FALSE(run.screen.isOpen());
   EXPECT_EQ(run.screen.idleCount(), 20) << "no step after the close";
 }
@@ -311,10 +312,10 @@ TEST(WindowedEndTest, AltF4ClosesTheWindow) {
 TEST(WindowedEndTest, ExactlyOnePenOfTheProgramsOwnAfterManyColourChanges) {
   WindowedRun run(3000);
   std::vector<int> pens;
-  run.at(0, [&] { pens.push_back(run.system.livePens()); });
+  run.at(0, [&] { pens.push_back(run.inspect.livePens()); });
   run.key(0, Key::f6);  // Oval: a colour change every 73 steps
   for (int step : {100, 1000, 2999})
-    run.at(step, [&] { pens.push_back(run.system.livePens()); });
+    run.at(step, [&] { pens.push_back(run.inspect.livePens()); });
   EXPECT_EQ(run.run(), 0);
   EXPECT_EQ(pens, (std::vector<int>{0, 1, 1, 1}));
   std::set<std::string> colours;
@@ -359,6 +360,7 @@ TEST(WindowedFailureTest, StartUpFailuresEndWithACodeAndOneLine) {
 TEST(WindowedFailureTest, AClassThatCannotBeRegisteredEndsWithAFailureCodeAndNoWindow) {
   screen::HeadlessScreen screen({.steps = 5});
   win::System system(screen, resources::embeddedResources());
+  win::Inspector inspect(system);
   Program program(system);
   const win::TaskInfo task = *system.initTask();
   system.setInstanceData(task.instance, &program);
@@ -370,23 +372,24 @@ TEST(WindowedFailureTest, AClassThatCannotBeRegisteredEndsWithAFailureCodeAndNoW
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "kolra: the window class could not be registered\n");
   EXPECT_FALSE(program.mainWindow);
-  EXPECT_EQ(system.liveMenus(), 0);
+  EXPECT_EQ(inspect.liveMenus(), 0);
   EXPECT_EQ(screen.idleCount(), 0) << "no step ran";
 }
 
 TEST(WindowedInstanceTest, ASecondInstanceUsesTheFirstOnesClassWithItsOwnState) {
   screen::HeadlessScreen screen({.steps = 30});
   win::System system(screen, resources::embeddedResources());
+  win::Inspector inspect(system);
   Program first(system);
   const win::TaskInfo firstTask = *system.initTask();
   system.setInstanceData(firstTask.instance, &first);
   ASSERT_EQ(registerMainClass(first, firstTask.instance), 1);
-  ASSERT_EQ(system.registeredClasses(), 1);
+  ASSERT_EQ(inspect.registeredClasses(), 1);
 
   Program second(system);
   int classesDuringRun = 0;
   screen.schedule(0, [&] {
-    classesDuringRun = system.registeredClasses();
+    classesDuringRun = inspect.registeredClasses();
     return InputEvent{};
   });
   EXPECT_EQ(runWindowed(system, second), 0);

@@ -1,0 +1,64 @@
+// Frame composition: what the screen shows of the main window.
+//
+// The screen asks for a frame when it presents (currentFrame, as the screen's FrameSource):
+// the menu bar on top, drawn from the items' bitmaps on the menu's grey (drawMenuBar), and
+// the client picture below it, copied row by row into one frame the size of the window
+// surface. A button pressed with the mouse shows inverted while the mouse is held on it, and
+// after a click for kPressedButtonFrames frames handed to the screen, long enough to be
+// seen whatever the program does between two yields.
+
+#include <algorithm>
+
+#include "host/win/system_state.h"
+
+namespace kolra::win {
+
+void System::drawMenuBar(const Window& window, raster::RgbFramebuffer& target, int top) const {
+  constexpr std::uint32_t kMenuGround = 0x00C0C0C0;
+  const MenuBarLayout layout = menuBarLayout(window);
+  for (int y = top; y < top + layout.height && y < target.height(); ++y)
+    std::fill_n(target.row(y), target.width(), kMenuGround);
+  const Menu* menu = findMenu(window.menu);
+  if (menu == nullptr) return;
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    const MenuItemBox& box = layout.items[i];
+    const GdiObject* bitmap = findObject(menu->items[i].bitmap);
+    if (bitmap != nullptr && bitmap->kind == GdiObject::Kind::bitmap) {
+      const raster::RgbFramebuffer& picture = bitmap->picture;
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+          const int tx = box.left + kMenuItemMargin + x;
+          const int ty = top + box.top + kMenuItemMargin + y;
+          if (target.contains(tx, ty)) target.at(tx, ty) = picture.at(x, y);
+        }
+      }
+    }
+    // A pressed button is shown inverted, as the platform highlights a chosen item.
+    if (static_cast<int>(i) == state_->frame.pressedButton) {
+      for (int y = top + box.top; y < top + box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+          if (target.contains(x, y)) target.at(x, y) ^= 0x00FFFFFF;
+    }
+  }
+}
+
+screen::Frame System::currentFrame() {
+  const Window* window = findWindow(state_->windows.main);
+  if (window == nullptr) return {};
+  State::Frame& frame = state_->frame;
+  const int menuHeight = menuBarLayout(*window).height;
+  const int width = window->clientWidth;
+  const int height = menuHeight + window->clientHeight;
+  if (frame.picture.width() != width || frame.picture.height() != height)
+    frame.picture.resize(width, height);
+  drawMenuBar(*window, frame.picture, 0);
+  for (int y = 0; y < window->clientHeight; ++y)
+    std::copy_n(window->client.row(y), width, frame.picture.row(menuHeight + y));
+  // The screen shows only some of the frames between two yields, so a pressed button lasts
+  // for frames shown rather than for yields.
+  if (frame.pressedButton >= 0 && !frame.pressedHeld && --frame.pressedFramesLeft <= 0)
+    frame.pressedButton = -1;
+  return screen::Frame{width, height, frame.picture.data()};
+}
+
+}  // namespace kolra::win

@@ -1,0 +1,130 @@
+#pragma once
+
+// The records behind the System's handles, grouped by the area that owns them. Private to
+// host/win; the probes in inspection.h read them for tests and the render tool.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/raster/framebuffer.h"
+#include "host/win/device_context.h"
+#include "host/win/handle_table.h"
+#include "host/win/resource_formats.h"
+#include "host/win/win.h"
+
+namespace kolra::win {
+
+struct System::WindowClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC procedure = nullptr;
+  HGDIOBJ background;
+  HINSTANCE owner;
+};
+
+struct System::Window {
+  HWND handle;
+  WindowClass* windowClass = nullptr;
+  HINSTANCE instance;
+  std::string title;
+  DWORD style = 0;
+  HMENU menu;
+  bool visible = false;
+  bool invalid = false;  // the whole client waits for WM_PAINT
+  bool destroying = false;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  raster::RgbFramebuffer client;  // 0x00RRGGBB
+  DeviceContext dc;               // the window's own device context
+};
+
+struct System::Menu {
+  struct Item {
+    UINT id = 0;
+    HBITMAP bitmap;
+  };
+  std::vector<Item> items;
+  HWND owner;  // the window the menu is attached to, if any
+};
+
+struct System::GdiObject {
+  enum class Kind { pen, brush, bitmap };
+  Kind kind = Kind::pen;
+  bool stock = false;
+  COLORREF colour = 0;             // pens and brushes
+  bool hollow = false;             // the null brush
+  raster::RgbFramebuffer picture;  // bitmaps, 0x00RRGGBB
+};
+
+struct System::Queued {
+  // A posted message, or a host action that runs when it reaches the head of the queue.
+  enum class Kind { message, close, resize, click, buttonDown };
+  Kind kind = Kind::message;
+  MSG message;
+  int width = 0;  // resize: the whole window surface
+  int height = 0;
+  // The modifiers held when the entry was queued; taking it makes them the key state.
+  screen::Modifiers modifiers;
+  int x = 0;  // click: the point on the window surface, judged when its turn comes
+  int y = 0;
+};
+
+struct System::State {
+  // Tasks: the running instances and the data of each.
+  struct Instance {
+    void* data = nullptr;
+  };
+  struct Tasks {
+    HandleTable<Instance> instances;
+    HINSTANCE current;  // the instance whose code runs now
+    bool connected = false;
+  } tasks;
+
+  // Classes and windows. The main window is the one on the screen.
+  struct Windows {
+    std::vector<std::unique_ptr<WindowClass>> classes;  // the atom is the place in line
+    HandleTable<Window> records;
+    HWND main;
+    raster::RgbFramebuffer lastClientPicture;  // that of the last window destroyed
+  } windows;
+
+  // The message queue. The key state as of the message last taken from the queue, which
+  // accelerators and key translation judge a key by; and the modifiers of the latest screen
+  // input, with which every queued entry is stamped, so keys that arrive together keep their
+  // own state.
+  struct MessageQueue {
+    std::deque<Queued> entries;
+    screen::Modifiers heldModifiers;
+    screen::Modifiers inputModifiers;
+  } queue;
+
+  // Menus and accelerator tables.
+  struct Menus {
+    HandleTable<Menu> records;
+    HandleTable<std::vector<AcceleratorEntry>> acceleratorTables;
+  } menus;
+
+  // GDI objects share one numbering; the stock ones live as long as the platform. `work` is
+  // what the drawing calls did since the last yield to the screen.
+  struct Gdi {
+    HandleTable<GdiObject> objects;
+    HGDIOBJ stockWhiteBrush;
+    HGDIOBJ stockBlackBrush;
+    HGDIOBJ stockNullBrush;
+    HGDIOBJ stockBlackPen;
+    screen::Work work;
+  } gdi;
+
+  // Frame composition: the frame handed to the screen, and the menu item shown pressed and
+  // for how many more frames.
+  struct Frame {
+    raster::RgbFramebuffer picture;
+    int pressedButton = -1;
+    int pressedFramesLeft = 0;
+    bool pressedHeld = false;  // the mouse is still down on it
+  } frame;
+};
+
+}  // namespace kolra::win
