@@ -27,7 +27,8 @@ class DrawingSurface {
 
   // Windowed: a new solid pen, one pixel wide, of colour 0x00BBGGRR becomes the current pen
   // and the pen it replaces is deleted, so exactly one pen of the program's own exists.
-  // Pixels take the colour from AnimationState::penColour, not from the pen.
+  // The engine passes AnimationState::penColour; pixels take the colour last passed here,
+  // whether or not the host could make the pen.
   virtual void replacePen(std::uint32_t colour) = 0;
 };
 

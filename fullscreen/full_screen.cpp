@@ -35,18 +35,27 @@ std::uint16_t FullScreenProgram::readKey() {
   return word == 0 ? kZeroKey : word;
 }
 
+namespace {
+
+struct FamilyRow {
+  Int16 family;
+  void (*step)(Engine& engine);
+};
+
+constexpr FamilyRow kFamilyTable[] = {
+    {kFullScreenPixel, fullscreen::stepPixel},
+    {kFullScreenRect, fullscreen::stepRect},
+    {kFullScreenOval, fullscreen::stepOval},
+};
+
+}  // namespace
+
 void FullScreenProgram::runFamilyLoop() {
-  AnimationState& s = engine_.state;
   // A command changes the family only between two calls.
   void (*step)(Engine&) = nullptr;
-  if (s.family == kFullScreenRect)
-    step = stepRect;
-  else if (s.family == kFullScreenOval)
-    step = stepOval;
-  else if (s.family == kFullScreenPixel)
-    step = stepPixel;
-  else
-    return;
+  for (const FamilyRow& row : kFamilyTable)
+    if (row.family == engine_.state.family) step = row.step;
+  if (step == nullptr) return;
   do {
     step(engine_);
     lastKey = keyReady();

@@ -12,7 +12,7 @@ win::LRESULT onCommand(Program& program, win::HWND window, win::UINT, win::WPARA
                        win::LPARAM) {
   // lParam says whether a menu or an accelerator sent it; both act alike.
   const int id = static_cast<int>(wParam);
-  AnimationState& state = program.engine.state;
+  AnimationState& state = program.animation->engine.state;
   applyCommand(state, Build::windowed, id);
   switch (id) {
     case kSelectPixel:

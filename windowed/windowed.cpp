@@ -24,14 +24,25 @@
 namespace kolra::windowed {
 namespace {
 
+struct FamilyRow {
+  Int16 family;
+  void (*step)(Engine& engine, Int16 patternIndex);
+};
+
+constexpr FamilyRow kFamilyTable[] = {
+    {kWindowedPixel, kolra::stepPixel},
+    {kWindowedRect, kolra::stepRect},
+    {kWindowedOval, kolra::stepOval},
+};
+
+// One step of the selected family with the selected pattern; no family selected, no step.
 void runStep(Engine& engine) {
   const AnimationState& state = engine.state;
-  if (state.family == kWindowedPixel) {
-    stepPixel(engine, state.patternIndex);
-  } else if (state.family == kWindowedRect) {
-    stepRect(engine, state.patternIndex);
-  } else if (state.family == kWindowedOval) {
-    stepOval(engine, state.patternIndex);
+  for (const FamilyRow& row : kFamilyTable) {
+    if (row.family == state.family) {
+      row.step(engine, state.patternIndex);
+      return;
+    }
   }
 }
 
@@ -41,10 +52,7 @@ Program* programOf(win::System& system, win::HWND window) {
 
 }  // namespace
 
-Program::Program(win::System& system)
-    : system(system), surface(system), engine(Build::windowed, surface) {
-  surface.state = &engine.state;
-}
+Program::Program(win::System& system) : system(system) {}
 
 int runWindowed(win::System& system) {
   Program program(system);
@@ -87,7 +95,7 @@ int WinMain(Program& program, win::HINSTANCE instance, win::HINSTANCE previousIn
     return 1;
   }
 
-  AnimationState& state = program.engine.state;
+  AnimationState& state = program.animation->engine.state;
   state.rectPeriod = 150;
   state.pixelPeriod = 1560;
   state.ovalPeriod = 72;
@@ -105,7 +113,7 @@ int WinMain(Program& program, win::HINSTANCE instance, win::HINSTANCE previousIn
       system.translateMessage(message);
       system.dispatchMessage(message);
     } else {
-      runStep(program.engine);
+      runStep(program.animation->engine);
     }
   }
 }
@@ -157,7 +165,7 @@ win::LRESULT onCreate(Program& program, win::HWND window, win::UINT, win::WPARAM
   win::System& system = program.system;
   program.accelerators = system.loadAccelerators(program.instance, kAcceleratorTable);
   program.dc = system.getDC(window);
-  program.surface.dc = program.dc;
+  program.animation.emplace(system, program.dc);
   system.selectObject(program.dc, system.getStockObject(win::NULL_BRUSH));
   return 0;
 }
@@ -165,7 +173,7 @@ win::LRESULT onCreate(Program& program, win::HWND window, win::UINT, win::WPARAM
 win::LRESULT onSize(Program& program, win::HWND, win::UINT, win::WPARAM, win::LPARAM lParam) {
   const Int16 width = win::LOWORD(lParam);
   const Int16 height = win::HIWORD(lParam);
-  AnimationState& state = program.engine.state;
+  AnimationState& state = program.animation->engine.state;
   state.halfWidth = width / 2;
   state.halfHeight = height / 2;
   program.system.setViewportOrg(program.dc, state.halfWidth.value(), state.halfHeight.value());

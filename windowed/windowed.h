@@ -4,6 +4,7 @@
 // a menu bar of nine bitmap buttons, opens its window and animates in idle time.
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "engine/engine.h"
@@ -44,6 +45,18 @@ inline constexpr std::string_view kClassName = "Kolra";
 inline constexpr std::string_view kStartTitle = "Travendel";
 inline constexpr std::string_view kAcceleratorTable = "Kolra";
 
+// The engine and the surface it draws on, which draws on the window's own device context and
+// so is made once the window exists (onCreate).
+struct Animation {
+  Animation(win::System& system, win::HDC dc)
+      : surface(system, dc), engine(Build::windowed, surface) {}
+  Animation(const Animation&) = delete;
+  Animation& operator=(const Animation&) = delete;
+
+  WindowedSurface surface;
+  Engine engine;
+};
+
 // Everything one running instance owns. Each instance has its own, as each instance of a
 // program on the platform has its own data; only the window class is shared.
 struct Program {
@@ -58,8 +71,7 @@ struct Program {
   win::HACCEL accelerators;
   win::HDC dc;
   std::array<win::HBITMAP, menuBitmaps.size()> bitmaps{};  // row by row of menuBitmaps
-  WindowedSurface surface;
-  Engine engine;
+  std::optional<Animation> animation;                      // from WM_CREATE on
 };
 
 // Runs the platform's start-up (initTask, waitEvent(0), initApp), then WinMain, and returns

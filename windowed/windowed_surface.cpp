@@ -3,21 +3,22 @@
 namespace kolra::windowed {
 
 void WindowedSurface::plotPixel(Int16 x, Int16 y) {
-  system_.setPixel(dc, x.value(), y.value(), state ? state->penColour : 0);
+  system_.setPixel(dc_, x.value(), y.value(), colour_);
 }
 
 void WindowedSurface::drawRectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
-  system_.rectangle(dc, x1.value(), y1.value(), x2.value(), y2.value());
+  system_.rectangle(dc_, x1.value(), y1.value(), x2.value(), y2.value());
 }
 
 void WindowedSurface::drawEllipse(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
-  system_.ellipse(dc, x1.value(), y1.value(), x2.value(), y2.value());
+  system_.ellipse(dc_, x1.value(), y1.value(), x2.value(), y2.value());
 }
 
 void WindowedSurface::replacePen(std::uint32_t colour) {
+  colour_ = colour;
   // The results are not examined: a pen that cannot be made leaves the old one in force.
   const win::HPEN pen = system_.createPen(win::PS_SOLID, 1, colour);
-  const win::HGDIOBJ replaced = system_.selectObject(dc, pen);
+  const win::HGDIOBJ replaced = system_.selectObject(dc_, pen);
   system_.deleteObject(replaced);
 }
 

@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
-#include "engine/animation_state.h"
 #include "engine/drawing_surface.h"
 #include "host/win/win.h"
 
 namespace kolra::windowed {
 
-// The engine's drawing operations over the window's own device context: pixels in
-// penColour, outlines in the selected pen with the null brush, and the pen replaced at each
-// colour change so that exactly one pen of the program's own exists.
+// The engine's drawing operations over the window's own device context: pixels in the
+// colour of the pen last asked for, outlines in the selected pen with the null brush, and
+// the pen replaced at each colour change so that exactly one pen of the program's own
+// exists.
 class WindowedSurface : public DrawingSurface {
  public:
-  explicit WindowedSurface(win::System& system) : system_(system) {}
+  WindowedSurface(win::System& system, win::HDC dc) : system_(system), dc_(dc) {}
 
   void plotPixel(Int16 x, Int16 y) override;
   void drawRectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
@@ -23,10 +23,12 @@ class WindowedSurface : public DrawingSurface {
   void setColourIndex(Int16) override {}
   void replacePen(std::uint32_t colour) override;
 
-  win::HDC dc;                            // set when the window is created
-  const AnimationState* state = nullptr;  // where penColour is read
  private:
   win::System& system_;
+  win::HDC dc_;
+  // The engine hands every new penColour to replacePen, so this is penColour; it stays the
+  // pixels' colour even when the platform could not make the pen.
+  std::uint32_t colour_ = 0;
 };
 
 }  // namespace kolra::windowed

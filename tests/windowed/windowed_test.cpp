@@ -54,7 +54,7 @@ struct WindowedRun {
     });
   }
 
-  const AnimationState& state() const { return program.engine.state; }
+  const AnimationState& state() const { return program.animation->engine.state; }
   std::vector<std::string> titles() {
     std::vector<std::string> result;
     for (const std::string& line : trace.lines())
@@ -394,9 +394,9 @@ TEST(WindowedInstanceTest, ASecondInstanceUsesTheFirstOnesClassWithItsOwnState) 
   });
   EXPECT_EQ(runWindowed(system, second), 0);
   EXPECT_EQ(classesDuringRun, 1) << "nothing registered a second time";
-  EXPECT_EQ(second.engine.state.halfWidth, 320);
-  EXPECT_EQ(second.engine.state.tick, 30);
-  EXPECT_EQ(fields(first.engine.state), fields(AnimationState{})) << "the first one untouched";
+  EXPECT_EQ(second.animation->engine.state.halfWidth, 320);
+  EXPECT_EQ(second.animation->engine.state.tick, 30);
+  EXPECT_FALSE(first.animation) << "the first one untouched";
 }
 
 }  // namespace
