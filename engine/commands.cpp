@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "engine/counters.h"
+
 namespace kolra {
 
 namespace {
@@ -34,9 +36,7 @@ void patternPrev(AnimationState& state) {
 // Both spread commands test the value before the change, so spread overshoots its limit by
 // one before it is brought back.
 void spreadUp(AnimationState& state) {
-  const Int16 old = state.spread;
-  state.spread = old + 1;
-  if (old > state.halfWidth) state.spread = 0;
+  advanceAndWrap(state.spread, state.halfWidth, 0);
 }
 
 void spreadDown(AnimationState& state, Build build) {

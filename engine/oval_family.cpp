@@ -9,22 +9,10 @@
 
 #include "engine/oval_family.h"
 
+#include "engine/counters.h"
+#include "engine/figures.h"
+
 namespace kolra {
-
-namespace {
-
-// The ellipse inscribed in the box with corner (cornerX, cornerY) and its mirror image
-// through the centre.
-void mirroredEllipse(Engine& engine, Int16 cornerX, Int16 cornerY) {
-  engine.surface.drawEllipse(cornerX, cornerY, -cornerX, -cornerY);
-}
-
-void drawFigures(Engine& engine, void (*figure)(Engine&, int), int count) {
-  for (int n = 1; n <= count; ++n)
-    figure(engine, n);
-}
-
-}  // namespace
 
 void sweepOval(AnimationState& state) {
   // The wrap looks at x after the first of its two increments.
@@ -36,13 +24,8 @@ void sweepOval(AnimationState& state) {
 void stepOval(Engine& engine, Int16 patternIndex) {
   AnimationState& s = engine.state;
   sweepOval(s);
-  const Int16 oldPhase = s.phase++;
-  if (oldPhase > s.halfWidth) s.phase = 0;
-  const Int16 oldTick = s.tick++;
-  if (oldTick > s.ovalPeriod) {
-    engine.pickColour();
-    s.tick = 0;
-  }
+  advanceAndWrap(s.phase, s.halfWidth, 0);
+  if (advanceAndWrap(s.tick, s.ovalPeriod, 0)) engine.pickColour();
   runPatternTable(kOvalPatternTable, engine, patternIndex);
 }
 
@@ -187,8 +170,7 @@ void enlace(Engine& engine) {
 void digenesis(Engine& engine) {
   AnimationState& s = engine.state;
   if (s.tick == 100) {
-    const Int16 oldPhase = s.phase++;
-    if (oldPhase > s.halfWidth) s.phase = 0;
+    advanceAndWrap(s.phase, s.halfWidth, 0);
     engine.pickColour();
   }
   drawFigures(engine, digenesisEllipse, kDigenesisEllipses);

@@ -1,27 +1,16 @@
 #include "engine/pixel_family.h"
 
+#include "engine/counters.h"
+
 namespace kolra {
-
-namespace {
-
-// Each sweep and counter tests the value before its increment, so it passes its limit by one
-// before it wraps or fires.
-void sweep(Int16& value, Int16 half) {
-  const Int16 old = value++;
-  if (old > half) value = -half;
-}
-
-}  // namespace
 
 void advancePixelCounters(Engine& engine) {
   AnimationState& s = engine.state;
-  sweep(s.x, s.halfWidth);
-  sweep(s.y, s.halfHeight);
-  const Int16 oldTick = s.tick++;
-  if (oldTick > s.pixelPeriod) {
+  advanceAndWrap(s.x, s.halfWidth, -s.halfWidth);
+  advanceAndWrap(s.y, s.halfHeight, -s.halfHeight);
+  if (advanceAndWrap(s.tick, s.pixelPeriod, 0)) {
     engine.pickColour();
     ++s.phase;
-    s.tick = 0;
   }
 }
 
@@ -46,11 +35,9 @@ void diamonds(Engine& engine) {
 void crystals(Engine& engine) {
   AnimationState& s = engine.state;
   ++s.x;
-  const Int16 oldPhase = s.phase++;
-  if (oldPhase > s.halfHeight) {
+  if (advanceAndWrap(s.phase, s.halfHeight, 0)) {
     engine.pickColour();
     ++s.y;
-    s.phase = 0;
   }
   crystalsPixels(engine);
 }
@@ -159,8 +146,7 @@ void mantra(Engine& engine) {
   if (s.tick > 200) {
     engine.pickColour();
     ++s.y;
-    const Int16 oldPhase = s.phase++;
-    if (oldPhase > s.halfHeight) s.phase = 0;
+    advanceAndWrap(s.phase, s.halfHeight, 0);
   }
   out.plotPixel(s.spread + s.x, s.spread + s.y);
   out.plotPixel(s.x + 1, s.y);

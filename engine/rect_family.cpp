@@ -10,38 +10,22 @@
 
 #include "engine/rect_family.h"
 
+#include "engine/counters.h"
+#include "engine/figures.h"
+
 namespace kolra {
 
-namespace {
-
-// The rectangle with corner (cornerX, cornerY) and its mirror image through the centre.
-void mirroredRectangle(Engine& engine, Int16 cornerX, Int16 cornerY) {
-  engine.surface.drawRectangle(cornerX, cornerY, -cornerX, -cornerY);
-}
-
-void drawFigures(Engine& engine, void (*figure)(Engine&, int), int count) {
-  for (int n = 1; n <= count; ++n)
-    figure(engine, n);
-}
-
-}  // namespace
-
 void sweepRect(AnimationState& state) {
-  const Int16 oldX = state.x++;
-  if (oldX > state.halfWidth) state.x = -state.halfWidth;
-  const Int16 oldY = state.y++;
-  if (oldY > state.halfHeight) state.y = -state.halfHeight;
+  advanceAndWrap(state.x, state.halfWidth, -state.halfWidth);
+  advanceAndWrap(state.y, state.halfHeight, -state.halfHeight);
 }
 
 void stepRect(Engine& engine, Int16 patternIndex) {
   AnimationState& state = engine.state;
   sweepRect(state);
-  const Int16 oldTick = state.tick++;
-  if (oldTick > state.rectPeriod) {
-    const Int16 oldPhase = state.phase++;
-    if (oldPhase > state.halfWidth) state.phase = 0;
+  if (advanceAndWrap(state.tick, state.rectPeriod, 0)) {
+    advanceAndWrap(state.phase, state.halfWidth, 0);
     engine.pickColour();
-    state.tick = 0;
   }
   runPatternTable(kRectPatternTable, engine, patternIndex);
 }
@@ -107,18 +91,12 @@ void dimensionsRectangle(Engine& engine, int n) {
 
 void dolmen(Engine& engine) {
   AnimationState& s = engine.state;
-  const Int16 oldTick = s.tick++;
-  if (oldTick > s.dolmenLimit) {
-    s.tick = 0;
+  if (advanceAndWrap(s.tick, s.dolmenLimit, 0)) {
     engine.pickColour();
     // A half-size of 0 (a client under two pixels) gives a remainder of 0: the draws are
     // still taken, so the colour sequence stays the same, and 0 is a usable limit and phase.
     s.dolmenLimit = engine.nextRandom() % s.halfWidth;
-    const Int16 oldCount = s.dolmenCount++;
-    if (oldCount > s.phase) {
-      s.dolmenCount = 0;
-      s.phase = engine.nextRandom() % s.halfHeight;
-    }
+    if (advanceAndWrap(s.dolmenCount, s.phase, 0)) s.phase = engine.nextRandom() % s.halfHeight;
   }
   --s.tick;
 

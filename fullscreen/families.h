@@ -5,7 +5,9 @@
 // same figures as their windowed twins reuse the engine's figures; the rows below name the
 // drawers each table holds.
 
+#include "engine/counters.h"
 #include "engine/engine.h"
+#include "engine/figures.h"
 #include "engine/oval_family.h"
 #include "engine/pattern_table.h"
 #include "engine/pixel_family.h"
@@ -16,6 +18,12 @@ namespace kolra::fullscreen {
 void stepPixel(Engine& engine);
 void stepRect(Engine& engine);
 void stepOval(Engine& engine);
+
+// Moves the palette index by `by`; the library turns an index past either end of the palette
+// into the highest one.
+inline void shiftColourIndex(Engine& engine, int by) {
+  engine.surface.setColourIndex(engine.surface.getColourIndex() + by);
+}
 
 // Pixel: Crystals and Symmetric differ from the windowed drawers; the other five are the
 // engine's own.
@@ -41,32 +49,32 @@ void sonance(Engine& engine);
 
 inline constexpr PatternTable kPixelPatternTable{{
     {1, kolra::diamonds},
-    {2, crystals},
+    {2, kolra::fullscreen::crystals},
     {3, kolra::weaver},
     {4, kolra::stria},
-    {5, symmetric},
+    {5, kolra::fullscreen::symmetric},
     {6, kolra::synchro},
     {7, kolra::mantra},
 }};
 
 inline constexpr PatternTable kRectPatternTable{{
-    {1, dolmen},
-    {2, dueling},
-    {3, edge},
-    {4, kilter},
-    {5, press},
-    {6, doors},
-    {7, dimensions},
+    {1, kolra::fullscreen::dolmen},
+    {2, kolra::fullscreen::dueling},
+    {3, kolra::fullscreen::edge},
+    {4, kolra::fullscreen::kilter},
+    {5, kolra::fullscreen::press},
+    {6, kolra::fullscreen::doors},
+    {7, kolra::fullscreen::dimensions},
 }};
 
 inline constexpr PatternTable kOvalPatternTable{{
-    {1, orbits},
-    {2, enlace},
-    {3, digenesis},
-    {4, efflorescence},
+    {1, kolra::fullscreen::orbits},
+    {2, kolra::fullscreen::enlace},
+    {3, kolra::fullscreen::digenesis},
+    {4, kolra::fullscreen::efflorescence},
     {5, kolra::starBurst},
-    {6, spatial},
-    {7, sonance},
+    {6, kolra::fullscreen::spatial},
+    {7, kolra::fullscreen::sonance},
 }};
 
 }  // namespace kolra::fullscreen

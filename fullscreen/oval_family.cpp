@@ -6,30 +6,12 @@
 #include "fullscreen/families.h"
 
 namespace kolra::fullscreen {
-namespace {
-
-void shiftColourIndex(Engine& engine, int by) {
-  engine.surface.setColourIndex(engine.surface.getColourIndex() + by);
-}
-
-// phase moves on by one and starts again at 0 when the value before was beyond limit.
-void advancePhase(AnimationState& s, Int16 limit) {
-  const Int16 p = s.phase;
-  s.phase = p + 1;
-  if (p > limit) s.phase = 0;
-}
-
-}  // namespace
-
 void stepOval(Engine& engine) {
   AnimationState& s = engine.state;
   sweepOval(s);
-  const Int16 t = s.tick;
-  s.tick = t + 1;
-  if (t > s.ovalPeriod) {
+  if (advanceAndWrap(s.tick, s.ovalPeriod, 0)) {
     engine.pickColour();
-    advancePhase(s, 100);
-    s.tick = 0;
+    advanceAndWrap(s.phase, 100, 0);
   }
   runPatternTable(kOvalPatternTable, engine, s.patternIndex);
 }
@@ -62,7 +44,7 @@ void digenesis(Engine& engine) {
   AnimationState& s = engine.state;
   if (s.tick == 100) {
     engine.pickColour();
-    advancePhase(s, s.halfWidth);
+    advanceAndWrap(s.phase, s.halfWidth, 0);
   }
   digenesisEllipse(engine, 1);
   shiftColourIndex(engine, +1);
@@ -76,15 +58,14 @@ void efflorescence(Engine& engine) {
   AnimationState& s = engine.state;
   if (s.tick == 0) {
     engine.pickColour();
-    advancePhase(s, 100);
+    advanceAndWrap(s.phase, 100, 0);
   }
-  for (int n = 1; n <= kEfflorescenceEllipses; ++n)
-    efflorescenceEllipse(engine, n);
+  drawFigures(engine, efflorescenceEllipse, kEfflorescenceEllipses);
 }
 
 void spatial(Engine& engine) {
   AnimationState& s = engine.state;
-  if (s.tick == 0) advancePhase(s, s.halfWidth);
+  if (s.tick == 0) advanceAndWrap(s.phase, s.halfWidth, 0);
   spatialColourChanges(engine);
   shiftColourIndex(engine, +1);
   spatialEllipse(engine, 1);

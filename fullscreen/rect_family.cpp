@@ -8,17 +8,11 @@
 namespace kolra::fullscreen {
 namespace {
 
-void shiftColourIndex(Engine& engine, int by) {
-  engine.surface.setColourIndex(engine.surface.getColourIndex() + by);
-}
-
 // The rectangle centred on the centre whose corner is the sweep point moved by offset along
 // both axes.
 void centredSquare(Engine& engine, Int16 offset) {
   const AnimationState& s = engine.state;
-  const Int16 cx = s.x + offset;
-  const Int16 cy = s.y + offset;
-  engine.surface.drawRectangle(cx, cy, -cx, -cy);
+  mirroredRectangle(engine, s.x + offset, s.y + offset);
 }
 
 }  // namespace
@@ -26,14 +20,9 @@ void centredSquare(Engine& engine, Int16 offset) {
 void stepRect(Engine& engine) {
   AnimationState& s = engine.state;
   sweepRect(s);
-  const Int16 t = s.tick;
-  s.tick = t + 1;
-  if (t > s.rectPeriod) {
-    const Int16 p = s.phase;
-    s.phase = p + 1;
-    if (p > 160) s.phase = 0;
+  if (advanceAndWrap(s.tick, s.rectPeriod, 0)) {
+    advanceAndWrap(s.phase, 160, 0);
     engine.pickColour();
-    s.tick = 0;
   }
   runPatternTable(kRectPatternTable, engine, s.patternIndex);
 }
@@ -42,18 +31,10 @@ void stepRect(Engine& engine) {
 // still taken, in the same order, and a remainder by 0 is 0, so the step carries on.
 void dolmen(Engine& engine) {
   AnimationState& s = engine.state;
-  const Int16 t = s.tick;
-  s.tick = t + 1;
-  if (t > s.dolmenLimit) {
-    s.tick = 0;
+  if (advanceAndWrap(s.tick, s.dolmenLimit, 0)) {
     s.dolmenLimit = engine.nextRandom() % s.halfHeight;
     engine.pickColour();
-    const Int16 c = s.dolmenCount;
-    s.dolmenCount = c + 1;
-    if (c > s.phase) {
-      s.dolmenCount = 0;
-      s.phase = engine.nextRandom() % s.halfHeight;
-    }
+    if (advanceAndWrap(s.dolmenCount, s.phase, 0)) s.phase = engine.nextRandom() % s.halfHeight;
   }
   s.tick -= 1;
 
