@@ -10,11 +10,12 @@
 #include "engine/commands.h"
 #include "engine/engine.h"
 #include "fullscreen/palette_surface.h"
+#include "host/dos/key_words.h"
 #include "host/dos/machine.h"
 
 namespace kolra::fullscreen {
 
-inline constexpr std::uint16_t kEscKey = 0x011B;
+inline constexpr std::uint16_t kEscKey = dos::kEscKeyWord;
 // What keyReady and readKey return for a key word of 0, so that 0 always means no key.
 inline constexpr std::uint16_t kZeroKey = 0xFFFF;
 
@@ -25,7 +26,7 @@ struct KeyBinding {
 
 // A key matches only when its whole key word is equal; every other word is ignored.
 inline constexpr std::array<KeyBinding, 13> kKeyTable{{
-    {0x011B, kQuit},         // Esc
+    {kEscKey, kQuit},        // Esc
     {0x3920, kPatternNext},  // Space
     {0x3B00, kSpreadUp},     // F1
     {0x3C00, kPatternNext},  // F2

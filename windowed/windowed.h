@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/commands.h"
 #include "engine/engine.h"
 #include "host/win/win.h"
 #include "windowed/windowed_surface.h"
@@ -30,15 +31,15 @@ struct MenuBitmapRow {
 
 // The buttons of the menu bar from left to right, in the order of the keys F1 to F9.
 inline constexpr std::array<MenuBitmapRow, 9> menuBitmaps{{
-    {"bmUps", 108},
-    {"bmUpi", 106},
-    {"bmUpc", 104},
-    {"bmPixl", 101},
-    {"bmRect", 102},
-    {"bmOval", 103},
-    {"bmDnc", 105},
-    {"bmDni", 107},
-    {"bmDns", 109},
+    {"bmUps", kSpreadUp},
+    {"bmUpi", kPatternNext},
+    {"bmUpc", kPeriodUp},
+    {"bmPixl", kSelectPixel},
+    {"bmRect", kSelectRect},
+    {"bmOval", kSelectOval},
+    {"bmDnc", kPeriodDown},
+    {"bmDni", kPatternPrev},
+    {"bmDns", kSpreadDown},
 }};
 
 inline constexpr std::string_view kClassName = "Kolra";

@@ -132,7 +132,7 @@ void Machine::takeEvent(const screen::InputEvent& event) {
     if (const auto word = keyWordFor(event.key, event.modifiers)) keyBuffer_.push_back(*word);
   } else if (event.type == Type::close) {
     // The display is being taken away: the only way the program can end cleanly is Esc.
-    keyBuffer_.push_back(0x011B);
+    keyBuffer_.push_back(kEscKeyWord);
   }
 }
 
