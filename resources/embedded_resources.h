@@ -6,8 +6,7 @@
 // icon "Kolra". At build time embed_resources.cmake reads that script and the BMP and ICO files
 // it names (drawn by make_resources.py) and generates one source with their bytes and a table
 // of win::ResourceEntry rows in script order. embeddedResources() hands that table to the
-// windowing stand-in, whose loader looks names up in it; findResource() is the lookup by type
-// and name without regard to case, for a loader that wants to reuse it.
+// windowing stand-in, whose loader looks names up in it (win::findResource).
 
 #include <span>
 #include <string_view>
@@ -18,10 +17,5 @@ namespace kolra::resources {
 
 // Every resource of the executable, in the order of kolra.rc; names as written there.
 std::span<const win::ResourceEntry> embeddedResources();
-
-// The first entry of `type` whose name equals `name` when ASCII letters are compared without
-// regard to case, or nullptr when there is none.
-const win::ResourceEntry* findResource(std::span<const win::ResourceEntry> entries,
-                                       win::ResourceType type, std::string_view name);
 
 }  // namespace kolra::resources

@@ -1,7 +1,5 @@
 #include "host/win/resource_formats.h"
 
-#include <cctype>
-
 namespace kolra::win {
 namespace {
 
@@ -21,23 +19,6 @@ constexpr std::uint32_t kBitFields = 3;
 constexpr std::int64_t kMaxSide = 16384;
 
 }  // namespace
-
-bool sameResourceName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-const ResourceEntry* findResource(std::span<const ResourceEntry> resources, ResourceType type,
-                                  std::string_view name) {
-  for (const ResourceEntry& entry : resources)
-    if (entry.type == type && sameResourceName(entry.name, name)) return &entry;
-  return nullptr;
-}
 
 std::optional<raster::RgbFramebuffer> parseBitmap(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kFileHeaderSize + kInfoHeaderSize) return std::nullopt;

@@ -14,13 +14,6 @@
 
 namespace kolra::win {
 
-// Resource and class names match without regard to case.
-bool sameResourceName(std::string_view a, std::string_view b);
-
-// The entry of that type whose name matches without regard to case, if any.
-const ResourceEntry* findResource(std::span<const ResourceEntry> resources, ResourceType type,
-                                  std::string_view name);
-
 // A BMP file (file header, BITMAPINFOHEADER or larger, colour table, pixels), uncompressed,
 // 1, 4 or 8 bits per pixel with a colour table, or 24 or 32 bits per pixel; bottom-up or
 // top-down. The picture comes out top row first, each pixel 0x00RRGGBB.
