@@ -39,6 +39,20 @@ void scheduleKey(kolra::screen::HeadlessScreen& screen, const ScriptEvent& event
   screen.schedule(event.step, [event] { return keyEvent(InputEvent::Type::keyUp, event); });
 }
 
+// After the program has ended with `status`: the trace is flushed and the last picture
+// written; a picture that cannot be written turns a success into a failure.
+int finishRun(int status, kolra::app::PngFile* png, const kolra::raster::RgbFramebuffer& picture) {
+  std::fflush(stdout);
+  if (png) {
+    std::string error;
+    if (!png->write(picture, error)) {
+      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+      return status == 0 ? 1 : status;
+    }
+  }
+  return status;
+}
+
 int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
                 kolra::app::PngFile* png) {
   kolra::screen::HeadlessScreen screen(
@@ -73,16 +87,8 @@ int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
         break;  // refused by the option parser for this build
     }
   }
-  int status = kolra::windowed::runWindowed(system);
-  std::fflush(stdout);
-  if (png) {
-    std::string error;
-    if (!png->write(inspect.lastClientPicture(), error)) {
-      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
-      return status == 0 ? 1 : status;
-    }
-  }
-  return status;
+  const int status = kolra::windowed::runWindowed(system);
+  return finishRun(status, png, inspect.lastClientPicture());
 }
 
 int runFullScreen(const RenderOptions& options, kolra::raster::TraceWriter* trace,
@@ -104,16 +110,8 @@ int runFullScreen(const RenderOptions& options, kolra::raster::TraceWriter* trac
       });
     }
   }
-  int status = kolra::fullscreen::runFullScreenProgram(machine);
-  std::fflush(stdout);
-  if (png) {
-    std::string error;
-    if (!png->write(machine.lastScreenPicture(), error)) {
-      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
-      return status == 0 ? 1 : status;
-    }
-  }
-  return status;
+  const int status = kolra::fullscreen::runFullScreenProgram(machine);
+  return finishRun(status, png, machine.lastScreenPicture());
 }
 
 }  // namespace
