@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace kolra::app {
@@ -61,7 +62,7 @@ std::optional<Key> parseKeyName(std::string_view name) {
 // One "K:EVENT" item, or a message saying what is wrong with it.
 std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std::string& error) {
   auto bad = [&](std::string_view why) {
-    error = "--script: bad event '" + std::string(item) + "': " + std::string(why);
+    error = "--script: bad event '" + shownArgument(item) + "': " + std::string(why);
     return std::nullopt;
   };
   auto colon = item.find(':');
@@ -129,6 +130,15 @@ std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std
   return result;
 }
 
+constexpr std::string_view kOptionNames[] = {"--fullscreen", "--no-graphics", "--trace",  "--size",
+                                             "--colours",    "--steps",       "--script", "--png"};
+
+std::string keyName(Key key) {
+  for (const NamedKey& named : kNamedKeys)
+    if (named.key == key) return std::string(named.name);
+  return std::string(1, static_cast<char>(key));
+}
+
 std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, bool fullScreen,
                                                     std::string& error) {
   std::vector<ScriptEvent> events;
@@ -151,6 +161,68 @@ std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, bool 
 
 }  // namespace
 
+std::string shownArgument(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+      shown += escaped;
+    } else if (c == '\\') {
+      shown += "\\\\";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::vector<std::string> renderArguments(const RenderOptions& options) {
+  std::vector<std::string> arguments;
+  if (options.fullScreen) arguments.emplace_back("--fullscreen");
+  arguments.insert(arguments.end(), {"--size", std::to_string(options.width) + "x" +
+                                                   std::to_string(options.height)});
+  arguments.insert(arguments.end(), {"--colours", std::to_string(options.colours)});
+  if (options.noGraphics) arguments.emplace_back("--no-graphics");
+  arguments.insert(arguments.end(), {"--steps", std::to_string(options.steps)});
+  if (!options.script.empty()) {
+    std::string text;
+    for (const ScriptEvent& event : options.script) {
+      if (!text.empty()) text += ',';
+      text += std::to_string(event.step) + ":";
+      switch (event.kind) {
+        case ScriptEvent::Kind::key:
+          if (event.modifiers.shift) text += "Shift+";
+          if (event.modifiers.ctrl) text += "Ctrl+";
+          if (event.modifiers.alt) text += "Alt+";
+          text += keyName(event.key);
+          break;
+        case ScriptEvent::Kind::rawKey: {
+          char word[16];
+          std::snprintf(word, sizeof word, "key:0x%04X", static_cast<unsigned>(event.value));
+          text += word;
+          break;
+        }
+        case ScriptEvent::Kind::menu:
+          text += "menu:" + std::to_string(event.value);
+          break;
+        case ScriptEvent::Kind::size:
+          text += "size:" + std::to_string(event.width) + "x" + std::to_string(event.height);
+          break;
+        case ScriptEvent::Kind::close:
+          text += "close";
+          break;
+      }
+    }
+    arguments.insert(arguments.end(), {"--script", text});
+  }
+  if (options.trace) arguments.emplace_back("--trace");
+  if (options.png) arguments.insert(arguments.end(), {"--png", *options.png});
+  return arguments;
+}
+
 std::string_view renderUsage() {
   return "usage: kolra-render [--fullscreen] [--size WxH] [--colours N] [--no-graphics]\n"
          "                    --steps N [--script EVENTS] [--trace] [--png FILE]\n";
@@ -161,6 +233,9 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
   RenderOptions options;
   bool haveSteps = false;
   std::optional<std::string_view> script;
+  // Each option may be given once: a second value would silently win over the first, which
+  // was then never even checked.
+  std::vector<std::string_view> seen;
 
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
@@ -176,7 +251,14 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
     if (argument == "--help" || argument == "-h") {
       parsed.help = true;
       return parsed;
-    } else if (argument == "--fullscreen") {
+    }
+    if (std::find(std::begin(kOptionNames), std::end(kOptionNames), argument) !=
+        std::end(kOptionNames)) {
+      if (std::find(seen.begin(), seen.end(), argument) != seen.end())
+        return fail(shownArgument(argument) + ": given more than once");
+      seen.push_back(argument);
+    }
+    if (argument == "--fullscreen") {
       options.fullScreen = true;
     } else if (argument == "--no-graphics") {
       options.noGraphics = true;
@@ -188,7 +270,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto size = parseSize(*text, 1, 32767);
       if (!size)
         return fail("--size: expected WxH with W and H from 1 to 32767, got '" +
-                    std::string(*text) + "'");
+                    shownArgument(*text) + "'");
       options.width = size->first;
       options.height = size->second;
     } else if (argument == "--colours") {
@@ -196,15 +278,16 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       if (!text) return fail("--colours: missing value N");
       auto colours = parseNumber(*text, 1, 256);
       if (!colours)
-        return fail("--colours: expected a number from 1 to 256, got '" + std::string(*text) + "'");
+        return fail("--colours: expected a number from 1 to 256, got '" + shownArgument(*text) +
+                    "'");
       options.colours = static_cast<int>(*colours);
     } else if (argument == "--steps") {
       auto text = value();
       if (!text) return fail("--steps: missing value N");
       auto steps = parseNumber(*text, 0, kMaxStep);
       if (!steps)
-        return fail("--steps: expected a number from 0 to 2147483647, got '" + std::string(*text) +
-                    "'");
+        return fail("--steps: expected a number from 0 to 2147483647, got '" +
+                    shownArgument(*text) + "'");
       options.steps = *steps;
       haveSteps = true;
     } else if (argument == "--script") {
@@ -216,7 +299,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       if (!text || text->empty()) return fail("--png: missing value FILE");
       options.png = std::string(*text);
     } else {
-      return fail("unknown argument '" + std::string(argument) + "'");
+      return fail("unknown argument '" + shownArgument(argument) + "'");
     }
   }
   if (!haveSteps) return fail("--steps: required");

@@ -159,9 +159,10 @@ bool TerminalKeyDecoder::next(InputEvent& event, bool final) {
     // ESC [ [ A … E for F1 … F5.
     std::size_t i = 2;
     if (p[1] == '[' && p.size() > 2 && p[2] == '[') {
-      if (p.size() < 4) {
-        if (!final) return false;
-        pending_.clear();
+      if (p.size() < 4 || p[3] == kEsc) {
+        // A new ESC starts a new key: what came before it was cut short.
+        if (p.size() < 4 && !final) return false;
+        pending_.erase(0, 3);
         continue;
       }
       const char f = p[3];
@@ -184,13 +185,14 @@ bool TerminalKeyDecoder::next(InputEvent& event, bool final) {
       }
       ++i;
     }
-    if (i == p.size()) {
-      if (!final) return false;
-      // No more is coming. ESC with just '[' or 'O' was Alt with that key; anything longer
-      // is a sequence cut short and no key at all. Neither is Esc, which would end the program.
+    if (i == p.size() || p[i] == kEsc) {
+      if (i == p.size() && !final) return false;
+      // No more is coming, or a new ESC starts a new key. ESC with just '[' or 'O' was Alt
+      // with that key; anything longer is a sequence cut short and no key at all. Neither is
+      // Esc, which would end the program.
       InputEvent inner;
-      const bool alone = p.size() == 2 && plainKey(p[1], inner);
-      pending_.clear();
+      const bool alone = i == 2 && plainKey(p[1], inner);
+      pending_.erase(0, i);
       if (!alone) continue;
       inner.modifiers.alt = true;
       event = inner;

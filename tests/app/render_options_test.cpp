@@ -118,8 +118,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:key:0x12345"},
                      "1:key:0x12345"},
         BadArguments{{"--fullscreen", "--steps", "1", "--script", "1:key:3B00"}, "1:key:3B00"},
-        BadArguments{{"--fullscreen", "--no-graphics", "--steps", "1", "--png", "a.png"},
-                     "--png"}));
+        BadArguments{{"--fullscreen", "--no-graphics", "--steps", "1", "--png", "a.png"}, "--png"},
+        // A second value would win unchecked over the first.
+        BadArguments{{"--steps", "1", "--steps", "2"}, "--steps"},
+        BadArguments{{"--steps", "1", "--script", "0:nope", "--script", "0:F1"}, "--script"},
+        BadArguments{{"--trace", "--steps", "1", "--trace"}, "--trace"},
+        BadArguments{{"--steps", "1", "--png", "a.png", "--png", "b.png"}, "--png"},
+        // Control characters are shown escaped, so the message stays one line.
+        BadArguments{{"--steps", "1\n2"}, "1\\x0a2"},
+        BadArguments{{"--steps", "1", "--script", "0:\x1b[31mF1"}, "0:\\x1b[31mF1"},
+        BadArguments{{"--steps", "1", "--\r\x7f"}, "--\\x0d\\x7f"}));
+
+TEST(RenderOptions, ShownArgumentsHoldNoControlCharacters) {
+  std::string every;
+  for (int c = 1; c < 128; ++c)
+    every += static_cast<char>(c);
+  const std::string shown = shownArgument(every);
+  for (char c : shown)
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
+  EXPECT_EQ(shownArgument("a\\x0a"), "a\\\\x0a") << "a backslash is escaped too";
+  EXPECT_EQ(shownArgument("caf\xc3\xa9.png"), "caf\xc3\xa9.png") << "UTF-8 stays as it is";
+}
+
+// The arguments made from parsed options parse back to the same options.
+TEST(RenderOptions, ArgumentsMadeFromOptionsParseBackTheSame) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"--steps", "0"},
+      {"--steps", "9", "--size", "1x32767", "--trace", "--png", "x,y.png", "--script",
+       "4:Shift+Ctrl+Alt+F12,0:menu:9,0:size:0x0,2:close,3:z,3:Alt+0,1:Esc"},
+      {"--fullscreen", "--no-graphics", "--colours", "256", "--steps", "2147483647", "--script",
+       "0:key:0x0000,7:key:0xffff,7:Space,1:Ctrl+Left"},
+  };
+  for (const auto& arguments : cases) {
+    auto first = parse(arguments);
+    ASSERT_TRUE(first.options) << first.error;
+    std::vector<std::string> made = renderArguments(*first.options);
+    std::vector<std::string_view> again(made.begin(), made.end());
+    auto second = parse(again);
+    ASSERT_TRUE(second.options) << second.error;
+    EXPECT_EQ(*second.options, *first.options);
+    EXPECT_EQ(renderArguments(*second.options), made);
+  }
+}
 
 }  // namespace
 }  // namespace kolra::app

@@ -115,6 +115,44 @@ TEST(TerminalKeyDecoder, AnUnfinishedSequenceIsNeverTakenForEsc) {
   }
 }
 
+// The bytes fed in two parts, keys taken as the screen takes them: those complete so far after
+// each part, then the rest once no more is coming.
+std::vector<Pressed> decodeSplit(const std::string& bytes, std::size_t at) {
+  TerminalKeyDecoder decoder;
+  std::vector<Pressed> keys;
+  InputEvent event;
+  decoder.feed(std::string_view(bytes).substr(0, at));
+  while (decoder.next(event, false))
+    keys.push_back({event.key, event.modifiers});
+  decoder.feed(std::string_view(bytes).substr(at));
+  while (decoder.next(event, false))
+    keys.push_back({event.key, event.modifiers});
+  while (decoder.next(event, true))
+    keys.push_back({event.key, event.modifiers});
+  return keys;
+}
+
+// An ESC that arrives while a sequence is still open is a new key, never that sequence's last
+// byte: otherwise an Esc typed after a sequence cut short would be lost and never end the
+// program. However the bytes are split between reads, the keys are the same.
+TEST(TerminalKeyDecoder, ANewEscStartsANewKeyWhateverWasPending) {
+  constexpr Modifiers kShiftAlt{true, false, true};
+  const std::pair<std::string, std::vector<Pressed>> cases[] = {
+      {"\x1b[1;\x1b", {{Key::escape, kNone}}},
+      {"\x1b[\x1b", {{Key::escape, kNone}}},
+      {"\x1b[15\x1b[15~", {{Key::f5, kNone}}},
+      {"\x1b[[\x1b", {{Key::escape, kNone}}},
+      {"\x1bO\x1b", {{Key('o'), kShiftAlt}, {Key::escape, kNone}}},
+      {"\x1b[1;5\x1bOP\x1b", {{Key::f1, kNone}, {Key::escape, kNone}}},
+      {"\x1b\x1b", {{Key::escape, kAlt}}},
+  };
+  for (const auto& [bytes, keys] : cases) {
+    EXPECT_EQ(decodeAll(bytes), keys) << bytes.substr(1);
+    for (std::size_t at = 0; at <= bytes.size(); ++at)
+      EXPECT_EQ(decodeSplit(bytes, at), keys) << bytes.substr(1) << " split at " << at;
+  }
+}
+
 TEST(TerminalScreen, HasNoGraphicsModeToOpen) {
   TerminalScreen screen;
   EXPECT_TRUE(screen.connect());
