@@ -7,6 +7,7 @@
 #include "engine/oval_family.h"
 #include "engine/pixel_family.h"
 #include "engine/rect_family.h"
+#include "windowed/starting_values.h"
 
 namespace {
 
@@ -32,13 +33,9 @@ void windowedStep(benchmark::State& bench) {
   NullSurface surface;
   kolra::Engine engine(kolra::Build::windowed, surface);
   kolra::AnimationState& s = engine.state;
+  kolra::windowed::storeStartingValues(s);
   s.halfWidth = 320;
   s.halfHeight = 240;
-  s.pixelPeriod = 1560;
-  s.rectPeriod = 150;
-  s.ovalPeriod = 72;
-  s.dolmenLimit = 1;
-  s.dolmenCount = 2;
   const kolra::Int16 pattern = static_cast<int>(bench.range(0));
   for (auto _ : bench)
     Step(engine, pattern);

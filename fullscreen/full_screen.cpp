@@ -12,6 +12,7 @@
 #include "fullscreen/full_screen.h"
 
 #include "fullscreen/families.h"
+#include "fullscreen/starting_values.h"
 
 namespace kolra::fullscreen {
 
@@ -73,12 +74,7 @@ void FullScreenProgram::runFullScreen() {
   s.halfWidth = across / 2;
   s.halfHeight = down / 2;
   s.numColours = config.numColours;
-  s.spread = 0;
-  s.pixelPeriod = 2560;
-  s.rectPeriod = 51;
-  s.ovalPeriod = 72;
-  s.patternIndex = 1;
-  s.family = kFullScreenPixel;
+  storeStartingValues(s);
 
   while (lastKey != kEscKey) {
     runFamilyLoop();

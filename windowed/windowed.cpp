@@ -20,6 +20,7 @@
 #include "engine/oval_family.h"
 #include "engine/pixel_family.h"
 #include "engine/rect_family.h"
+#include "windowed/starting_values.h"
 
 namespace kolra::windowed {
 namespace {
@@ -95,15 +96,7 @@ int WinMain(Program& program, win::HINSTANCE instance, win::HINSTANCE previousIn
     return 1;
   }
 
-  AnimationState& state = program.animation->engine.state;
-  state.rectPeriod = 150;
-  state.pixelPeriod = 1560;
-  state.ovalPeriod = 72;
-  state.spread = 0;
-  state.patternIndex = 1;
-  state.family = kWindowedPixel;
-  state.dolmenLimit = 1;
-  state.dolmenCount = 2;
+  storeStartingValues(program.animation->engine.state);
 
   win::MSG message;
   for (;;) {

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fullscreen/starting_values.h"
+#include "windowed/starting_values.h"
+
 namespace kolra {
 namespace {
 
@@ -44,20 +47,18 @@ struct Assign {
 AnimationState runningState(Build build) {
   AnimationState state;
   const bool windowed = build == Build::windowed;
-  state.family = windowed ? kWindowedPixel : kFullScreenPixel;
+  if (windowed)
+    windowed::storeStartingValues(state);
+  else
+    fullscreen::storeStartingValues(state);
   state.patternIndex = 3;
   state.x = 11;
   state.y = -12;
   state.spread = 5;
   state.tick = 13;
   state.phase = 14;
-  state.pixelPeriod = windowed ? 1560 : 2560;
-  state.rectPeriod = windowed ? 150 : 51;
-  state.ovalPeriod = 72;
   state.halfWidth = 100;
   state.halfHeight = 80;
-  state.dolmenLimit = windowed ? 1 : 0;
-  state.dolmenCount = windowed ? 2 : 0;
   state.penColour = 0x123456;
   state.numColours = windowed ? 0 : 16;
   return state;

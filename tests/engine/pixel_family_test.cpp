@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/recording_surface.h"
+#include "windowed/starting_values.h"
 
 namespace kolra {
 namespace {
@@ -22,8 +23,7 @@ constexpr std::uint32_t kFirstColour = 107u | 41u << 8 | 214u << 16;
 struct Rig {
   Rig() {
     surface.windowed = true;
-    engine.state.family = kWindowedPixel;
-    engine.state.pixelPeriod = 1560;
+    windowed::storeStartingValues(engine.state);
     engine.state.halfWidth = 320;
     engine.state.halfHeight = 240;
   }

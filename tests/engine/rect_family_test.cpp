@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/recording_surface.h"
+#include "windowed/starting_values.h"
 
 namespace kolra {
 namespace {
@@ -21,9 +22,7 @@ constexpr std::uint32_t kFirstColour = 0xd6296b;  // red 107, green 41, blue 214
 struct RectFamily : ::testing::Test {
   RectFamily() {
     surface.windowed = true;
-    engine.state.rectPeriod = 150;
-    engine.state.dolmenLimit = 1;
-    engine.state.dolmenCount = 2;
+    windowed::storeStartingValues(engine.state);
   }
 
   // How many draws the engine's generator has taken since the start.

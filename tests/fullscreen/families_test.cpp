@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fullscreen/starting_values.h"
 #include "tests/support/recording_surface.h"
 
 namespace kolra::fullscreen {
@@ -26,11 +27,7 @@ struct FullScreenEngine {
     s.halfWidth = 320;
     s.halfHeight = 240;
     s.numColours = numColours;
-    s.pixelPeriod = 2560;
-    s.rectPeriod = 51;
-    s.ovalPeriod = 72;
-    s.patternIndex = 1;
-    s.family = kFullScreenPixel;
+    storeStartingValues(s);
   }
   RecordingSurface surface;
   Engine engine{Build::fullScreen, surface};

@@ -12,9 +12,11 @@
 #include "engine/pixel_family.h"
 #include "engine/rect_family.h"
 #include "fullscreen/families.h"
+#include "fullscreen/starting_values.h"
 #include "host/raster/framebuffer.h"
 #include "host/raster/raster.h"
 #include "host/screen/pacer.h"
+#include "windowed/starting_values.h"
 
 namespace kolra::screen::pace {
 
@@ -78,21 +80,15 @@ inline Work runPeriods(Build build, Family family, int pattern, int width, int h
   CountingSurface surface(build, width, height);
   Engine engine(build, surface);
   AnimationState& s = engine.state;
+  if (build == Build::windowed) {
+    windowed::storeStartingValues(s);
+  } else {
+    fullscreen::storeStartingValues(s);
+    s.numColours = 16;
+  }
   s.halfWidth = width / 2;
   s.halfHeight = height / 2;
   s.patternIndex = pattern;
-  if (build == Build::windowed) {
-    s.rectPeriod = 150;
-    s.pixelPeriod = 1560;
-    s.ovalPeriod = 72;
-    s.dolmenLimit = 1;
-    s.dolmenCount = 2;
-  } else {
-    s.numColours = 16;
-    s.pixelPeriod = 2560;
-    s.rectPeriod = 51;
-    s.ovalPeriod = 72;
-  }
   const int steps = stepsPerPeriod(build, family) * periods;
   for (int i = 0; i < steps; ++i) {
     if (build == Build::windowed) {
