@@ -19,6 +19,11 @@ namespace kolra::win {
 // top-down. The picture comes out top row first, each pixel 0x00RRGGBB.
 std::optional<raster::RgbFramebuffer> parseBitmap(std::span<const std::uint8_t> bytes);
 
+// An ICO file of bitmap images with their masks: the largest image (of two of one size, the
+// one with more colours), top row first, each pixel 0xAARRGGBB with alpha 0xFF where the mask
+// shows the colour and the whole pixel 0 where it leaves it transparent.
+std::optional<raster::RgbFramebuffer> parseIcon(std::span<const std::uint8_t> bytes);
+
 struct AcceleratorEntry {
   std::uint8_t flags = 0;  // FVIRTKEY, FSHIFT, FCONTROL, FALT, FLASTENTRY
   std::uint16_t key = 0;

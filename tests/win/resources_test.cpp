@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/win/win_fixture.h"
@@ -104,6 +105,117 @@ TEST(ParseBitmapTest, DamagedFilesGiveNothing) {
   };
   for (const Case& c : cases)
     EXPECT_FALSE(parseBitmap(c.bytes)) << c.what;
+}
+
+// An ICO file of 8-bit images: each image is a BMP without its file header, its height
+// doubled for the AND mask that follows the colour rows (a mask row per picture row, bottom
+// row first, a set bit for a transparent pixel).
+struct IconImage {
+  int width;
+  int height;
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> pixels;  // top row first
+  std::vector<bool> clear;           // top row first
+};
+
+std::vector<std::uint8_t> makeIcon(const std::vector<IconImage>& images) {
+  std::vector<std::vector<std::uint8_t>> stored;
+  for (const IconImage& image : images) {
+    std::vector<std::uint8_t> bmp =
+        makeBmp8(image.width, image.height, image.palette, image.pixels);
+    std::vector<std::uint8_t> dib(bmp.begin() + 14, bmp.end());
+    const auto doubled = static_cast<std::uint32_t>(2 * image.height);
+    for (int i = 0; i < 4; ++i)
+      dib[8 + i] = static_cast<std::uint8_t>(doubled >> (8 * i));
+    const int maskStride = (image.width + 31) / 32 * 4;
+    for (int row = image.height - 1; row >= 0; --row) {
+      std::vector<std::uint8_t> mask(static_cast<std::size_t>(maskStride), 0);
+      for (int x = 0; x < image.width; ++x)
+        if (image.clear[static_cast<std::size_t>(row * image.width + x)])
+          mask[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      dib.insert(dib.end(), mask.begin(), mask.end());
+    }
+    stored.push_back(std::move(dib));
+  }
+  std::vector<std::uint8_t> bytes;
+  auto put = [&bytes](std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i)
+      bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(0, 2);
+  put(1, 2);
+  put(static_cast<std::uint32_t>(images.size()), 2);
+  auto at = static_cast<std::uint32_t>(6 + 16 * images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    put(static_cast<std::uint32_t>(images[i].width), 1);
+    put(static_cast<std::uint32_t>(images[i].height), 1);
+    put(0, 1);
+    put(0, 1);
+    put(1, 2);
+    put(8, 2);
+    put(static_cast<std::uint32_t>(stored[i].size()), 4);
+    put(at, 4);
+    at += static_cast<std::uint32_t>(stored[i].size());
+  }
+  for (const std::vector<std::uint8_t>& image : stored)
+    bytes.insert(bytes.end(), image.begin(), image.end());
+  return bytes;
+}
+
+TEST(ParseIconTest, ColoursWhereTheMaskShowsThemTopRowFirst) {
+  const IconImage image{3,
+                        2,
+                        {0x000000, 0xFF0000, 0x00FF00},
+                        {1, 2, 0, 2, 1, 1},
+                        {false, false, true, true, false, false}};
+  const std::optional<raster::RgbFramebuffer> icon = parseIcon(makeIcon({image}));
+  ASSERT_TRUE(icon);
+  ASSERT_EQ(icon->width(), 3);
+  ASSERT_EQ(icon->height(), 2);
+  EXPECT_EQ(icon->at(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(icon->at(1, 0), 0xFF00FF00u);
+  EXPECT_EQ(icon->at(2, 0), 0u) << "transparent";
+  EXPECT_EQ(icon->at(0, 1), 0u) << "transparent";
+  EXPECT_EQ(icon->at(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(icon->at(2, 1), 0xFFFF0000u);
+}
+
+TEST(ParseIconTest, TakesTheLargestImage) {
+  const IconImage small{1, 1, {0x0000FF}, {0}, {false}};
+  const IconImage large{2, 2, {0x00FF00}, {0, 0, 0, 0}, {false, false, false, false}};
+  for (const auto& images : {std::vector{small, large}, std::vector{large, small}}) {
+    const std::optional<raster::RgbFramebuffer> icon = parseIcon(makeIcon(images));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 2);
+    EXPECT_EQ(icon->at(1, 1), 0xFF00FF00u);
+  }
+}
+
+TEST(ParseIconTest, DamagedFilesGiveNothing) {
+  const std::vector<std::uint8_t> good =
+      makeIcon({{2, 2, {0xFFFFFF}, {0, 0, 0, 0}, {false, true, true, false}}});
+  ASSERT_TRUE(parseIcon(good));
+  auto with = [&good](std::size_t at, std::vector<std::uint8_t> values) {
+    std::vector<std::uint8_t> bytes = good;
+    std::copy(values.begin(), values.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"a cursor file", with(2, {2})},
+      {"no images", with(4, {0})},
+      {"more entries than the file holds", with(4, {0xFF, 0xFF})},
+      {"image offset past the end", with(6 + 15, {0x7F})},
+      {"mask cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+      {"odd doubled height", with(22 + 8, {3})},
+      {"an image stored as PNG", with(22, {0x89, 'P', 'N', 'G'})},
+  };
+  for (const Case& c : cases)
+    EXPECT_FALSE(parseIcon(c.bytes)) << c.what;
 }
 
 TEST(ParseAcceleratorsTest, ReadsEntriesUpToTheLastMark) {
