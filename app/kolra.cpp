@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/build_choice.h"
 #include "fullscreen/full_screen.h"
@@ -13,6 +14,7 @@
 #include "host/screen/pacer.h"
 #include "host/screen/sdl/sdl_screen.h"
 #include "host/screen/terminal_screen.h"
+#include "host/win/resource_formats.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
 #include "windowed/windowed.h"
@@ -29,14 +31,27 @@ bool onTextConsole() {
   return name && kolra::app::isTextConsoleName(name);
 }
 
+// The desktop shows the program by the icon its executable carries.
+void showIcon(kolra::screen::SdlScreen& screen) {
+  const kolra::win::ResourceEntry* entry = kolra::win::findResource(
+      kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
+  std::optional<kolra::raster::RgbFramebuffer> icon =
+      entry ? kolra::win::parseIcon(entry->bytes) : std::nullopt;
+  if (!icon) return;
+  const auto count = static_cast<std::size_t>(icon->width()) * icon->height();
+  screen.setIcon(icon->width(), icon->height(), {icon->data(), icon->data() + count});
+}
+
 int runWindowed(kolra::screen::SpeedSetting speed) {
   kolra::screen::SdlScreen screen(speed);
+  showIcon(screen);
   kolra::win::System system(screen, kolra::resources::embeddedResources(), {});
   return kolra::windowed::runWindowed(system);
 }
 
 int runFullScreen(kolra::screen::SpeedSetting speed) {
   kolra::screen::SdlScreen screen(speed);
+  showIcon(screen);
   if (screen.connect()) {
     kolra::dos::Machine machine(screen);
     return kolra::fullscreen::runFullScreenProgram(machine);

@@ -1,8 +1,18 @@
 #include "host/screen/sdl/sdl_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 // The real screen needs a display; without one these tests check only that connecting
@@ -31,6 +41,95 @@ class SolidFrames final : public FrameSource {
   int height_;
   std::vector<std::uint32_t> pixels_;
 };
+
+TEST(MissingDisplayReasonTest, NamesTheSettingNobodyAnswersAt) {
+  struct Case {
+    DisplaySettings settings;
+    bool xAnswers;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{":99", "", ""}, false, "nothing answers at DISPLAY=:99"},
+      {{":0", "", "/run/user/1000"},
+       true,
+       "the display server at DISPLAY=:0 refused the connection"},
+      {{"", "wayland-0", "/run/user/1000"}, false, "nothing answers at WAYLAND_DISPLAY=wayland-0"},
+      {{"", "wayland-0", ""},
+       false,
+       "WAYLAND_DISPLAY=wayland-0 cannot be found while XDG_RUNTIME_DIR is unset"},
+      {{"", "/run/wl.sock", ""}, false, "nothing answers at WAYLAND_DISPLAY=/run/wl.sock"},
+      {{":5", "wayland-1", "/run/user/1000"},
+       false,
+       "nothing answers at DISPLAY=:5, nor at WAYLAND_DISPLAY=wayland-1"},
+      {{"", "", ""},
+       false,
+       "neither DISPLAY nor WAYLAND_DISPLAY is set, and the console offers no graphics"},
+      {{":1\n2", "", ""}, false, "nothing answers at DISPLAY=:1?2"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(missingDisplayReason(c.settings, c.xAnswers), c.reason) << c.settings.display;
+  // A value that would break the line is shown on one line, cut short.
+  const std::string odd = ":1\n" + std::string(200, '7');
+  const std::string reason = missingDisplayReason({odd, "", ""}, false);
+  EXPECT_EQ(reason.find('\n'), std::string::npos);
+  EXPECT_LT(reason.size(), 100u);
+}
+
+// A socket of our own stands in for a local X server.
+TEST(LocalDisplayAnswersTest, OnlyWhereAServerListensOnTheDisplaysSocket) {
+  int number = 0;
+  for (number = 7300; number < 7400; ++number)
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) break;
+  const std::string name = ":" + std::to_string(number);
+  EXPECT_FALSE(localDisplayAnswers(name));
+
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+  std::memcpy(address.sun_path + 1, path.data(), path.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  EXPECT_TRUE(localDisplayAnswers(name));
+  EXPECT_TRUE(localDisplayAnswers("unix" + name + ".0"));
+  EXPECT_FALSE(localDisplayAnswers("elsewhere" + name)) << "not a local name";
+  EXPECT_FALSE(localDisplayAnswers(""));
+  EXPECT_FALSE(localDisplayAnswers(":x"));
+  ::close(listener);
+}
+
+// Standard error is pointed at a file for the test, so what reaches it can be read back.
+TEST(HeldStandardErrorTest, PassesOnOrDropsWhatLibrariesWrite) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kolra-held-stderr-" + std::to_string(::getpid()));
+  std::fflush(stderr);
+  const int original = ::dup(STDERR_FILENO);
+  const int target = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(target, 0);
+  ::dup2(target, STDERR_FILENO);
+  ::close(target);
+  {
+    HeldStandardError held;
+    std::fputs("dropped\n", stderr);
+    ASSERT_EQ(::write(STDERR_FILENO, "dropped too\n", 12), 12);
+  }
+  {
+    HeldStandardError held;
+    std::fputs("passed on\n", stderr);
+    held.release(true);
+    std::fputs("after\n", stderr);
+  }
+  std::fflush(stderr);
+  ::dup2(original, STDERR_FILENO);
+  ::close(original);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::filesystem::remove(file);
+  EXPECT_EQ(text.str(), "passed on\nafter\n");
+}
 
 TEST(SdlScreenTest, ConnectingWithoutADisplayFailsWithAReason) {
   if (haveDisplay()) GTEST_SKIP() << "a display is reachable";

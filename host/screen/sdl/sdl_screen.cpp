@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/screen/sdl/overlay_font.h"
 #include "host/screen/speed_label.h"
@@ -104,16 +105,7 @@ bool SdlScreen::connect() {
   // Presents are paced by the refresh interval here; a vsync wait inside the renderer would
   // stall the emulated machine as well.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot reach a display");
-  // With no display server SDL falls back to drivers that show nothing; that is no display
-  // unless the user asked for one of them by name.
-  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    failure_ = "cannot reach a display: no display server answered (is DISPLAY set?)";
-    return false;
-  }
+  if (!startVideo(failure_)) return false;
   initialised_ = true;
   return true;
 }
@@ -124,6 +116,9 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
                  (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
   std::string name(title);
+  // What the graphics libraries print about a window that cannot be made is theirs, not the
+  // one line of the program's that says so.
+  HeldStandardError held;
   sdl_->window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   width, height, flags);
   if (sdl_->window == nullptr) return fail("cannot open a window");
@@ -133,6 +128,8 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
     close();
     return ok;
   }
+  held.release(true);
+  applyWindowIcon(sdl_->window, icon_);
   fullScreen_ = fullScreen;
   if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
@@ -187,6 +184,11 @@ void SdlScreen::close() {
   minimised_ = false;
   reportedWidth_ = 0;
   reportedHeight_ = 0;
+}
+
+void SdlScreen::setIcon(int width, int height, std::vector<std::uint32_t> pixels) {
+  icon_ = WindowIcon{width, height, std::move(pixels)};
+  applyWindowIcon(sdl_->window, icon_);
 }
 
 void SdlScreen::setTitle(std::string_view title) {

@@ -6,10 +6,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/screen/host_key_filter.h"
 #include "host/screen/pacer.h"
 #include "host/screen/screen.h"
+#include "host/screen/sdl/sdl_desktop.h"
 
 namespace kolra::screen {
 
@@ -30,6 +32,9 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool pollEvent(InputEvent& event) override;
   InputEvent waitEvent() override;
   void idle(const Work& work) override;
+
+  // The icon every window opened from now on shows: width × height pixels, each 0xAARRGGBB.
+  void setIcon(int width, int height, std::vector<std::uint32_t> pixels);
 
  private:
   struct Sdl;  // window, renderer, texture
@@ -52,6 +57,7 @@ class SdlScreen final : public Screen, private PacerHooks {
   Pacer pacer_;
   HostKeyFilter hostKeys_;
   std::unique_ptr<Sdl> sdl_;
+  WindowIcon icon_;
   bool initialised_ = false;
   std::string failure_;
   FrameSource* source_ = nullptr;
