@@ -8,6 +8,7 @@
 
 #include "fuzz/front_end_fuzzing.h"
 #include "fuzz/fuzz_check.h"
+#include "host/win/inspection.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
 #include "windowed/windowed.h"
@@ -67,15 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   kolra::windowed::Program* program = nullptr;
   kolra::win::System* system = nullptr;
+  kolra::win::Inspector* inspect = nullptr;
   bool penMade = false;
   auto check = [&] {
     if (program == nullptr || !system->isWindow(program->mainWindow)) return;
-    const kolra::AnimationState& state = program->engine.state;
+    FUZZ_CHECK(program->animation.has_value());
+    const kolra::AnimationState& state = program->animation->engine.state;
     FUZZ_CHECK(state.family == kolra::kWindowedPixel || state.family == kolra::kWindowedRect ||
                state.family == kolra::kWindowedOval);
     FUZZ_CHECK(state.patternIndex.value() >= 1 && state.patternIndex.value() <= 7);
     // No pen before the first colour change, then exactly one: each new one replaces the old.
-    const int pens = system->livePens();
+    const int pens = inspect->livePens();
     FUZZ_CHECK(pens <= 1);
     if (penMade) FUZZ_CHECK(pens == 1);
     penMade = penMade || pens == 1;
@@ -85,25 +88,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kolra::win::System platform(
       screen, kolra::resources::embeddedResources(),
       {.defaultClientWidth = width, .defaultClientHeight = height, .trace = nullptr});
+  kolra::win::Inspector inspector(platform);
   system = &platform;
+  inspect = &inspector;
   for (const Planned& planned : plan) {
     if (planned.menuButton != 0) {
-      screen.schedule(planned.step, [&platform, button = planned.menuButton] {
-        return platform.menuClickEvent(button).value_or(InputEvent{});
+      screen.schedule(planned.step, [&inspector, button = planned.menuButton] {
+        return inspector.menuClickEvent(button).value_or(InputEvent{});
       });
     } else {
       screen.schedule(planned.step, [event = planned.event] { return event; });
     }
   }
-  const int bitmapsBefore = platform.liveBitmaps();
-  const int menusBefore = platform.liveMenus();
+  const int bitmapsBefore = inspector.liveBitmaps();
+  const int menusBefore = inspector.liveMenus();
   kolra::windowed::Program instance(platform);
   program = &instance;
   const int status = kolra::windowed::runWindowed(platform, instance);
   FUZZ_CHECK(status == 0);
   FUZZ_CHECK(!platform.isWindow(instance.mainWindow));
-  FUZZ_CHECK(platform.liveBitmaps() == bitmapsBefore);
-  FUZZ_CHECK(platform.liveMenus() == menusBefore);
+  FUZZ_CHECK(inspector.liveBitmaps() == bitmapsBefore);
+  FUZZ_CHECK(inspector.liveMenus() == menusBefore);
   FUZZ_CHECK(!screen.isOpen());
   return 0;
 }
