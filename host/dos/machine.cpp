@@ -28,7 +28,8 @@ Machine::Machine(screen::Screen& screen, MachineOptions options)
       trace_(options.trace),
       numColours_(std::clamp(options.numColours, 1, kMaxColours)),
       palette_(paletteFor(numColours_)),
-      colourIndex_(numColours_ - 1) {}
+      colourIndex_(numColours_ - 1),
+      endModeOnResize_(options.endModeOnResize) {}
 
 Machine::~Machine() {
   if (graphics_) screen_.setFrameSource(nullptr);
@@ -132,6 +133,11 @@ void Machine::takeEvent(const screen::InputEvent& event) {
     if (const auto word = keyWordFor(event.key, event.modifiers)) keyBuffer_.push_back(*word);
   } else if (event.type == Type::close) {
     // The display is being taken away: the only way the program can end cleanly is Esc.
+    closeRequested_ = true;
+    keyBuffer_.push_back(kEscKeyWord);
+  } else if (event.type == Type::resize && endModeOnResize_ && graphics_ && !endedByResize_ &&
+             (event.width != picture_.width() || event.height != picture_.height())) {
+    endedByResize_ = true;
     keyBuffer_.push_back(kEscKeyWord);
   }
 }

@@ -32,6 +32,10 @@ struct VideoConfig {
 struct MachineOptions {
   int numColours = 16;                   // of the graphics mode; held to 1 … 256
   raster::TraceWriter* trace = nullptr;  // every drawing call, when set
+  // A display that changes size under the graphics mode (a screensaver daemon resizing its
+  // window) ends the mode as Esc would, between two steps, so that the host can start the
+  // program again in a mode of the new size: the program sets its origin only once.
+  bool endModeOnResize = false;
 };
 
 class Machine : public screen::FrameSource {
@@ -72,6 +76,9 @@ class Machine : public screen::FrameSource {
   std::uint16_t readKey();
   // Puts a raw key word at the end of the buffer, as a scripted key would arrive.
   void appendKeyWord(std::uint16_t word) { keyBuffer_.push_back(word); }
+  // Whether the program was ended because the display changed size under its mode (see
+  // MachineOptions::endModeOnResize) and not because the display went away.
+  bool modeEndedByResize() const { return endedByResize_ && !closeRequested_; }
 
   // screen::FrameSource: the index picture through the palette.
   screen::Frame currentFrame() override;
@@ -95,6 +102,9 @@ class Machine : public screen::FrameSource {
   raster::RgbFramebuffer lastPicture_;
   std::deque<std::uint16_t> keyBuffer_;  // unbounded: no key is ever dropped
   screen::Work work_;
+  bool endModeOnResize_;
+  bool endedByResize_ = false;
+  bool closeRequested_ = false;
 };
 
 }  // namespace kolra::dos

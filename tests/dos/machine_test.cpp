@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "host/screen/headless_screen.h"
@@ -319,6 +320,55 @@ TEST(MachineKeyboard, ClosingTheDisplayArrivesAsEsc) {
   HeadlessScreen screen(options);
   Machine machine(screen);
   EXPECT_EQ(machine.readKey(), 0x011B);
+}
+
+TEST(MachineVideoMode, AResizeUnderTheModeEndsItOnlyWhenAskedAndOnlyForANewSize) {
+  auto resize = [](int width, int height) {
+    return [=] {
+      InputEvent event;
+      event.type = InputEvent::Type::resize;
+      event.width = width;
+      event.height = height;
+      return event;
+    };
+  };
+  auto close = [] {
+    InputEvent event;
+    event.type = InputEvent::Type::close;
+    return event;
+  };
+  struct Case {
+    const char* what;
+    bool endModeOnResize;
+    std::vector<std::function<InputEvent()>> events;
+    bool ended;  // Esc waits in the buffer
+    bool byResize;
+  };
+  const Case cases[] = {
+      {"a new size, twice", true, {resize(10, 6), resize(12, 6)}, true, true},
+      {"the mode's own size", true, {resize(8, 6)}, false, false},
+      {"not asked for", false, {resize(10, 6)}, false, false},
+      {"the display went away as well", true, {resize(10, 6), close}, true, false},
+  };
+  for (const Case& c : cases) {
+    HeadlessOptions options = screenOf(8, 6);
+    options.steps = 10;
+    HeadlessScreen screen(options);
+    for (const auto& event : c.events)
+      screen.schedule(0, event);
+    MachineOptions machineOptions;
+    machineOptions.endModeOnResize = c.endModeOnResize;
+    Machine machine(screen, machineOptions);
+    ASSERT_TRUE(machine.setVideoMode(kMaxResolutionMode));
+    const std::optional<std::uint16_t> waiting = machine.keyReady();
+    EXPECT_EQ(waiting == std::optional<std::uint16_t>(0x011B), c.ended) << c.what;
+    EXPECT_EQ(machine.modeEndedByResize(), c.byResize) << c.what;
+    // A second resize does not put a second Esc in the buffer.
+    if (c.byResize) {
+      EXPECT_EQ(machine.readKey(), 0x011B);
+      EXPECT_FALSE(machine.keyReady().has_value()) << c.what;
+    }
+  }
 }
 
 }  // namespace
