@@ -2,19 +2,22 @@
 
 // Which build runs is decided, as the original platforms decided it, by how the program was
 // started: under a desktop session the windowed build, on a text console the full-screen
-// build, and under the name kolra-fullscreen the full-screen build anywhere.
+// build, and under the name kolra-fullscreen the full-screen build anywhere. A screensaver
+// daemon that names its own window for kolra to draw on gets the full-screen build in that
+// window, whatever else holds.
 
 #include <string_view>
 
 namespace kolra::app {
 
-enum class BuildChoice { windowed, fullScreen };
+enum class BuildChoice { windowed, fullScreen, screensaver };
 
 struct StartContext {
-  std::string_view programPath;     // argv[0]
-  std::string_view display;         // DISPLAY, empty when unset
-  std::string_view waylandDisplay;  // WAYLAND_DISPLAY, empty when unset
-  bool onTextConsole = false;       // standard input is a virtual console
+  std::string_view programPath;        // argv[0]
+  std::string_view display;            // DISPLAY, empty when unset
+  std::string_view waylandDisplay;     // WAYLAND_DISPLAY, empty when unset
+  bool onTextConsole = false;          // standard input is a virtual console
+  std::string_view screensaverWindow;  // XSCREENSAVER_WINDOW, empty when unset
 };
 
 BuildChoice chooseBuild(const StartContext& context);
