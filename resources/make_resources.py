@@ -1,28 +1,27 @@
 #!/usr/bin/env python3
-"""Draws the windowed build's menu bitmaps, its icon and the launcher picture.
+"""Draws the windowed build's menu bitmaps and its icon.
 
 Run `python3 resources/make_resources.py` from anywhere; it rewrites
-bitmaps/*.bmp, kolra.ico and kolra.png beside itself. The output is
+bitmaps/*.bmp and kolra.ico beside itself (the launcher's icons are
+made from kolra.ico when kolra is built). The output is
 deterministic, so redrawing without changes leaves the files byte for byte
 as they were. Only the standard library is used.
 
 Every picture is drawn into a `Canvas` of palette indices: the menu buttons
 use `BUTTON_PALETTE` (the sixteen standard colours, a 6 x 6 x 6 colour cube
 and a grey ramp), the icon the sixteen standard colours alone. The writers at
-the bottom turn a canvas into a BMP, an ICO or a PNG.
+the bottom turn a canvas into a BMP or an ICO.
 """
 
 import math
 import os
 import struct
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 BUTTON_WIDTH = 48
 BUTTON_HEIGHT = 32
 ICON_SIZE = 32
-PNG_SCALE = 4  # the launcher picture is the icon, each pixel a 4 x 4 block
 
 # The sixteen standard colours of a colour display adapter, in their usual order.
 STANDARD_COLOURS = [
@@ -327,27 +326,6 @@ def ico_bytes(canvas, opaque):
     return directory + entry + image
 
 
-def png_bytes(canvas, opaque, scale):
-    """An RGBA PNG of the icon, each pixel enlarged to a scale x scale block."""
-    width = canvas.width * scale
-    raw = bytearray()
-    for y in range(canvas.height):
-        line = bytearray([0])  # filter type: none
-        for x in range(canvas.width):
-            r, g, b = STANDARD_COLOURS[canvas.rows[y][x]]
-            alpha = 255 if opaque[y][x] else 0
-            line += bytes((r, g, b, alpha)) * scale
-        raw += bytes(line) * scale
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, width, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -359,7 +337,6 @@ def main():
         write(os.path.join(HERE, "bitmaps", name + ".bmp"), bmp_bytes(canvas, BUTTON_PALETTE))
     icon, opaque = draw_icon()
     write(os.path.join(HERE, "kolra.ico"), ico_bytes(icon, opaque))
-    write(os.path.join(HERE, "kolra.png"), png_bytes(icon, opaque, PNG_SCALE))
 
 
 if __name__ == "__main__":
