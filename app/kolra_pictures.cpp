@@ -151,7 +151,7 @@ int makeIcon(std::string_view sizeText, const std::string& path) {
   auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
   if (error != std::errc{} || end != sizeText.data() + sizeText.size() || size < 1 || size > 1024)
     return fail("icon: the size must be a whole number from 1 to 1024");
-  const kolra::win::ResourceEntry* entry = kolra::resources::findResource(
+  const kolra::win::ResourceEntry* entry = kolra::win::findResource(
       kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
   const std::optional<RgbFramebuffer> icon =
       entry ? kolra::win::parseIcon(entry->bytes) : std::nullopt;
