@@ -1,7 +1,12 @@
 // kolra-render: runs either build on the headless screen, plays a scripted sequence of user
 // events against the program's own steps, and writes its drawing calls and final picture.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -25,6 +30,30 @@ using kolra::app::RenderOptions;
 using kolra::app::ScriptEvent;
 using kolra::screen::InputEvent;
 
+// What asked for the picture the process holds: the option, or the latest resize of the script.
+// It names the culprit when memory runs out.
+struct PictureRequest {
+  std::string what;
+  int width = 0;
+  int height = 0;
+};
+
+// Ends the run's output: false, after one line on standard error, when the trace could not be
+// written in full. A reader that went away (a closed pipe) is no failure worth a message.
+bool traceWritten(bool tracing) {
+  errno = 0;
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  const int reason = errno;
+  if (!failed || !tracing) return !failed || !tracing;
+  if (reason != EPIPE) {
+    if (reason != 0)
+      std::fprintf(stderr, "kolra-render: cannot write the trace: %s\n", std::strerror(reason));
+    else
+      std::fprintf(stderr, "kolra-render: cannot write the trace\n");
+  }
+  return false;
+}
+
 InputEvent keyEvent(InputEvent::Type type, const ScriptEvent& event) {
   InputEvent input;
   input.type = type;
@@ -40,9 +69,10 @@ void scheduleKey(kolra::screen::HeadlessScreen& screen, const ScriptEvent& event
 }
 
 // After the program has ended with `status`: the trace is flushed and the last picture
-// written; a picture that cannot be written turns a success into a failure.
-int finishRun(int status, kolra::app::PngFile* png, const kolra::raster::RgbFramebuffer& picture) {
-  std::fflush(stdout);
+// written; a trace or picture that cannot be written turns a success into a failure.
+int finishRun(int status, bool tracing, kolra::app::PngFile* png,
+              const kolra::raster::RgbFramebuffer& picture) {
+  if (!traceWritten(tracing)) return status == 0 ? 1 : status;
   if (png) {
     std::string error;
     if (!png->write(picture, error)) {
@@ -54,7 +84,7 @@ int finishRun(int status, kolra::app::PngFile* png, const kolra::raster::RgbFram
 }
 
 int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
-                kolra::app::PngFile* png) {
+                kolra::app::PngFile* png, PictureRequest& request) {
   kolra::screen::HeadlessScreen screen(
       {.steps = options.steps, .ending = kolra::screen::Ending::closeWindow});
   kolra::win::System system(
@@ -72,7 +102,11 @@ int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
         });
         break;
       case ScriptEvent::Kind::size:
-        screen.schedule(event.step, [&inspect, event] {
+        screen.schedule(event.step, [&inspect, &request, event] {
+          request = {"the size:" + std::to_string(event.width) + "x" +
+                         std::to_string(event.height) + " event at step " +
+                         std::to_string(event.step),
+                     event.width, event.height};
           return inspect.resizeEventForClient(event.width, event.height);
         });
         break;
@@ -88,11 +122,11 @@ int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
     }
   }
   const int status = kolra::windowed::runWindowed(system);
-  return finishRun(status, png, inspect.lastClientPicture());
+  return finishRun(status, trace != nullptr, png, inspect.lastClientPicture());
 }
 
 int runFullScreen(const RenderOptions& options, kolra::raster::TraceWriter* trace,
-                  kolra::app::PngFile* png) {
+                  kolra::app::PngFile* png, PictureRequest&) {
   kolra::screen::HeadlessScreen screen({.steps = options.steps,
                                         .ending = kolra::screen::Ending::pressEscape,
                                         .graphics = !options.noGraphics,
@@ -111,23 +145,46 @@ int runFullScreen(const RenderOptions& options, kolra::raster::TraceWriter* trac
     }
   }
   const int status = kolra::fullscreen::runFullScreenProgram(machine);
-  return finishRun(status, png, machine.lastScreenPicture());
+  return finishRun(status, trace != nullptr, png, machine.lastScreenPicture());
+}
+
+// Standard input, output and error are given something to point at when the caller closed
+// them, so that no file the tool opens later takes their place and receives the trace.
+// Returns whether standard output was open.
+bool holdStandardDescriptors() {
+  bool outputOpen = true;
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    if (descriptor == 1) outputOpen = false;
+    const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+  return outputOpen;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool outputOpen = holdStandardDescriptors();
+  kolra::app::removeTemporaryFilesOnSignals();
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   kolra::app::ParsedRenderOptions parsed = kolra::app::parseRenderOptions(arguments);
   if (parsed.help) {
     std::fputs(kolra::app::renderUsage().data(), stdout);
-    return 0;
+    return traceWritten(true) ? 0 : 1;
   }
   if (!parsed.options) {
     std::fprintf(stderr, "kolra-render: %s\n", parsed.error.c_str());
     return 2;
   }
   const RenderOptions& options = *parsed.options;
+  if (options.trace && !outputOpen) {
+    std::fprintf(stderr, "kolra-render: --trace: standard output is closed\n");
+    return 2;
+  }
 
   std::optional<kolra::app::PngFile> png;
   if (options.png) {
@@ -145,14 +202,21 @@ int main(int argc, char** argv) {
   if (options.trace) trace.emplace(stdout);
 
   kolra::app::PngFile* target = png ? &*png : nullptr;
+  PictureRequest request{
+      "--size " + std::to_string(options.width) + "x" + std::to_string(options.height),
+      options.width, options.height};
+  int status = 0;
   try {
-    return options.fullScreen ? runFullScreen(options, trace ? &*trace : nullptr, target)
-                              : runWindowed(options, trace ? &*trace : nullptr, target);
+    status = options.fullScreen ? runFullScreen(options, trace ? &*trace : nullptr, target, request)
+                                : runWindowed(options, trace ? &*trace : nullptr, target, request);
   } catch (const std::bad_alloc&) {
     // The largest sizes the command line allows need gigabytes of picture.
     std::fflush(stdout);
-    std::fprintf(stderr, "kolra-render: not enough memory for a %dx%d picture\n", options.width,
-                 options.height);
+    std::fprintf(stderr, "kolra-render: not enough memory for a %dx%d picture (asked for by %s)\n",
+                 request.width, request.height, request.what.c_str());
     return 1;
   }
+  // The runs check the trace themselves; this catches only what the end of the run printed.
+  if (status == 0 && !traceWritten(options.trace)) return 1;
+  return status;
 }

@@ -1,110 +1,322 @@
 #include "app/png_file.h"
 
+// The temporary file's name is kept in static storage, since the signal handler that removes
+// it may run at any moment; signals are held off while it is made, renamed or removed, so the
+// handler never sees a name half written or a file already gone.
+
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/render_options.h"
+
 namespace kolra::app {
+namespace {
 
-PngFile::PngFile(PngFile&& other) noexcept {
-  *this = std::move(other);
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
+
+char temporaryName[PATH_MAX];
+volatile std::sig_atomic_t haveTemporary = 0;
+
+extern "C" void removeTemporaryAndEnd(int signal) {
+  if (haveTemporary) ::unlink(temporaryName);
+  haveTemporary = 0;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
-PngFile& PngFile::operator=(PngFile&& other) noexcept {
-  if (this != &other) {
-    discard();
-    path_ = std::move(other.path_);
-    temporaryPath_ = std::move(other.temporaryPath_);
-    descriptor_ = other.descriptor_;
-    other.descriptor_ = -1;
-    other.temporaryPath_.clear();
+// Holds the cleanup signals off for its lifetime.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kCleanupSignals)
+      sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
   }
-  return *this;
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Makes a new temporary file in `folder` and records its name for the handler; -1 on failure.
+int makeTemporary(const std::string& folder) {
+  const std::string pattern = folder + "/.kolra-XXXXXX";
+  if (pattern.size() >= sizeof temporaryName) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  SignalsHeld held;
+  std::memcpy(temporaryName, pattern.c_str(), pattern.size() + 1);
+  const int descriptor = ::mkostemp(temporaryName, O_CLOEXEC);
+  if (descriptor >= 0) haveTemporary = 1;
+  return descriptor;
 }
 
-PngFile::~PngFile() {
-  discard();
+void removeTemporary() {
+  SignalsHeld held;
+  if (haveTemporary) ::unlink(temporaryName);
+  haveTemporary = 0;
 }
 
-void PngFile::discard() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
-  if (!temporaryPath_.empty()) std::remove(temporaryPath_.c_str());
-  temporaryPath_.clear();
+bool renameTemporary(const std::string& target) {
+  SignalsHeld held;
+  if (::rename(temporaryName, target.c_str()) != 0) return false;
+  haveTemporary = 0;
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path with the symbolic links of its last part followed, so the file they name is the one
+// replaced; false (errno set) for a loop or an unreadable link.
+bool followLinks(std::string& path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+    std::vector<char> link(static_cast<std::size_t>(PATH_MAX));
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) >= link.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string next(link.data(), static_cast<std::size_t>(length));
+    path = next.starts_with('/') ? next : folderOf(path) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// What libpng reports goes through here: the reason is kept and the write abandoned.
+struct PngSink {
+  int descriptor = -1;
+  int writeError = 0;     // errno of a failed write
+  char libraryText[128];  // libpng's own reason for anything else
+};
+
+extern "C" void onPngError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+  std::snprintf(sink->libraryText, sizeof sink->libraryText, "%s", message ? message : "");
+  png_longjmp(png, 1);
+}
+
+extern "C" void onPngWarning(png_structp, png_const_charp) {}
+
+extern "C" void onPngWrite(png_structp png, png_bytep bytes, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  while (length > 0) {
+    const ssize_t written = ::write(sink->descriptor, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      sink->writeError = written < 0 ? errno : ENOSPC;
+      png_error(png, "write failed");
+    }
+    bytes += written;
+    length -= static_cast<png_size_t>(written);
+  }
+}
+
+extern "C" void onPngFlush(png_structp) {}
+
+// The encoding proper. Nothing here may need a destructor: a libpng error jumps back to the
+// setjmp, past whatever the frames in between held.
+bool encode(png_structp png, png_infop info, int width, int height, const RowFiller& rows,
+            std::vector<std::uint8_t>& row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    rows(y, row);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+// Writes the whole PNG to `descriptor`; on failure `why` says what went wrong.
+bool writePng(int descriptor, int width, int height, const RowFiller& rows, std::string& why) {
+  PngSink sink;
+  sink.descriptor = descriptor;
+  sink.libraryText[0] = '\0';
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    why = std::strerror(ENOMEM);
+    return false;
+  }
+  struct Release {
+    png_structp& png;
+    png_infop& info;
+    ~Release() { png_destroy_write_struct(&png, &info); }
+  } release{png, info};
+  png_set_write_fn(png, &sink, onPngWrite, onPngFlush);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+  if (encode(png, info, width, height, rows, row)) return true;
+  why = sink.writeError != 0
+            ? std::strerror(sink.writeError)
+            : std::string("the picture could not be encoded (") + sink.libraryText + ")";
+  return false;
+}
+
+}  // namespace
+
+RowFiller rowsOf(const raster::RgbFramebuffer& picture) {
+  return [&picture](int y, std::span<std::uint8_t> rgb) {
+    const std::uint32_t* pixels = picture.row(y);
+    for (int x = 0; x < picture.width(); ++x) {
+      rgb[3 * x] = static_cast<std::uint8_t>(pixels[x] >> 16);
+      rgb[3 * x + 1] = static_cast<std::uint8_t>(pixels[x] >> 8);
+      rgb[3 * x + 2] = static_cast<std::uint8_t>(pixels[x]);
+    }
+  };
+}
+
+void removeTemporaryFilesOnSignals() {
+  for (int signal : kCleanupSignals) {
+    struct sigaction action {};
+    struct sigaction previous {};
+    ::sigaction(signal, nullptr, &previous);
+    // A signal the process was started ignoring (nohup) stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    action.sa_handler = removeTemporaryAndEnd;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 bool PngFile::open(const std::string& path, std::string& error) {
-  discard();
-  path_ = path;
-  std::string pattern = path + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  descriptor_ = ::mkstemp(name.data());
-  if (descriptor_ < 0) {
-    error = "--png: cannot write '" + path + "': " + std::strerror(errno);
+  ready_ = false;
+  shown_ = shownArgument(path);
+  auto refuse = [&](const std::string& why) {
+    error = "--png: cannot write '" + shown_ + "': " + why;
     return false;
+  };
+  if (path.empty()) return refuse(std::strerror(ENOENT));
+  if (path.back() == '/') return refuse("that names a folder, not a file");
+  target_ = path;
+  if (!followLinks(target_)) return refuse(std::strerror(errno));
+  folder_ = folderOf(target_);
+  const std::string name = nameOf(target_);
+  if (name == "." || name == "..") return refuse(std::strerror(EISDIR));
+
+  struct stat status;
+  if (::stat(target_.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return refuse(std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode))
+      return refuse("not a regular file (a device, FIFO or socket is never replaced)");
+  } else if (errno != ENOENT) {
+    return refuse(std::strerror(errno));
   }
-  temporaryPath_ = name.data();
-  // mkstemp makes the file private; the picture gets the permissions any new file would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor_, 0666 & ~mask);
+  struct stat folderStatus;
+  if (::stat(folder_.c_str(), &folderStatus) != 0) return refuse(std::strerror(errno));
+  if (!S_ISDIR(folderStatus.st_mode)) return refuse(std::strerror(ENOTDIR));
+  if (::faccessat(AT_FDCWD, folder_.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return refuse(std::strerror(errno));
+  const long longestName = ::pathconf(folder_.c_str(), _PC_NAME_MAX);
+  if (longestName > 0 && name.size() > static_cast<std::size_t>(longestName))
+    return refuse(std::strerror(ENAMETOOLONG));
+  ready_ = true;
   return true;
 }
 
 bool PngFile::write(const raster::RgbFramebuffer& picture, std::string& error) {
+  return write(picture.width(), picture.height(), rowsOf(picture), error);
+}
+
+bool PngFile::write(int width, int height, const RowFiller& rows, std::string& error) {
   auto fail = [&](const std::string& why) {
-    error = "--png: cannot write '" + path_ + "': " + why;
-    discard();
+    error = "--png: cannot write '" + shown_ + "': " + why;
     return false;
   };
-  if (descriptor_ < 0) return fail("not prepared");
-  if (picture.width() < 1 || picture.height() < 1) return fail("the picture is empty");
+  if (!ready_) return fail("not checked before the run");
+  if (width < 1 || height < 1) return fail("the picture is empty");
+  // The run took its time: what the target is may have changed since open().
+  struct stat now;
+  if (::stat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
+    return fail(S_ISDIR(now.st_mode) ? std::strerror(EISDIR) : "no longer a regular file");
 
-  std::FILE* file = ::fdopen(descriptor_, "wb");
-  if (!file) return fail(std::strerror(errno));
-  descriptor_ = -1;  // the stream owns it now
+  const int descriptor = makeTemporary(folder_);
+  if (descriptor < 0) return fail(std::strerror(errno));
+  auto abandon = [&](int reason) {
+    ::close(descriptor);
+    removeTemporary();
+    return fail(std::strerror(reason));
+  };
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return fail("out of memory");
-  }
-  std::vector<png_byte> row(static_cast<std::size_t>(picture.width()) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return fail("libpng failed");
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
-               static_cast<png_uint_32>(picture.height()), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height(); ++y) {
-    const std::uint32_t* pixels = picture.row(y);
-    for (int x = 0; x < picture.width(); ++x) {
-      row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
-      row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
-      row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+  // A file that is replaced keeps its permission bits (and, where this process may set them,
+  // its owner); a new one gets those any new file would.
+  struct stat old;
+  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+      // Only a privileged process may give a file away; others keep their own.
     }
-    png_write_row(png, row.data());
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0) return abandon(errno);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(descriptor, 0666 & ~mask) != 0) return abandon(errno);
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  bool flushed = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-  bool closed = std::fclose(file) == 0;
-  if (!flushed || !closed) return fail(std::strerror(errno));
-  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) return fail(std::strerror(errno));
-  temporaryPath_.clear();
+
+  std::string why;
+  bool written = false;
+  try {
+    written = writePng(descriptor, width, height, rows, why);
+  } catch (...) {
+    ::close(descriptor);
+    removeTemporary();
+    throw;
+  }
+  if (!written) {
+    ::close(descriptor);
+    removeTemporary();
+    return fail(why);
+  }
+  if (::fsync(descriptor) != 0) return abandon(errno);
+  if (::close(descriptor) != 0) {
+    const int reason = errno;
+    removeTemporary();
+    return fail(std::strerror(reason));
+  }
+  if (!renameTemporary(target_)) {
+    const int reason = errno;
+    removeTemporary();
+    return fail(std::strerror(reason));
+  }
+  // The rename itself reaches the disk with the folder.
+  const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+    const int reason = errno;
+    ::close(folder);
+    if (!synced) return fail(std::strerror(reason));
+  }
   return true;
 }
 

@@ -1,36 +1,52 @@
 #pragma once
 
-// Writes a picture as a PNG file, all or nothing: the bytes go to a temporary file beside the
-// target, which replaces the target only once it is complete. The temporary file is made
-// before the run, so an unwritable target is refused before anything starts.
+// Writes a picture as a PNG file, all or nothing, and only ever in place of a regular file.
+//
+// open() checks the target before the run: it must be a regular file or not exist yet, in a
+// folder this process may write; a symbolic link is followed, so the file it names is replaced
+// and the link stays. write() asks for the picture row by row, so no copy of it is needed, and
+// puts the bytes in a short-named temporary file in the target's folder, made only then. The
+// file is flushed to disk and renamed over the target, so the old target is touched only once
+// the new picture is complete, and it keeps the old one's permission bits. A temporary file is
+// removed on any failure, and on SIGTERM, SIGINT, SIGHUP and SIGPIPE once
+// removeTemporaryFilesOnSignals() has been called.
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "host/raster/framebuffer.h"
 
 namespace kolra::app {
 
+// Fills one row of the picture: `rgb` holds width × 3 bytes, red, green and blue of each pixel
+// from the left. Rows are asked for once each, from the top.
+using RowFiller = std::function<void(int y, std::span<std::uint8_t> rgb)>;
+
+// The rows of a 0x00RRGGBB picture; it must outlive the filler.
+RowFiller rowsOf(const raster::RgbFramebuffer& picture);
+
 class PngFile {
  public:
-  PngFile() = default;
-  PngFile(const PngFile&) = delete;
-  PngFile& operator=(const PngFile&) = delete;
-  PngFile(PngFile&& other) noexcept;
-  PngFile& operator=(PngFile&& other) noexcept;
-  ~PngFile();  // removes the temporary file unless the picture was written
-
-  // Prepares to write `path`; false with a one-line reason when that cannot be done.
+  // Checks that `path` can take a picture; false with a one-line reason when it cannot. Nothing
+  // is made on disk.
   bool open(const std::string& path, std::string& error);
-  // Writes the picture (0x00RRGGBB pixels) and puts it in place of the target.
+  // Writes a width × height picture and puts it in place of the target; false with a one-line
+  // reason (and the target as it was) when that cannot be done.
+  bool write(int width, int height, const RowFiller& rows, std::string& error);
   bool write(const raster::RgbFramebuffer& picture, std::string& error);
 
  private:
-  void discard();
-
-  std::string path_;
-  std::string temporaryPath_;
-  int descriptor_ = -1;
+  std::string shown_;   // the path as given, for messages
+  std::string target_;  // the file to replace: the path with its symbolic links followed
+  std::string folder_;  // the folder of target_
+  bool ready_ = false;
 };
+
+// Installs handlers that remove a temporary file being written and then end the process by the
+// same signal, so that its parent sees how it ended (a shell reports 128 + the signal).
+void removeTemporaryFilesOnSignals();
 
 // Reads a PNG back into 0x00RRGGBB pixels (for tests and golden comparisons).
 bool readPng(const std::string& path, raster::RgbFramebuffer& picture, std::string& error);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <vector>
 
 namespace kolra::app {
 namespace {
@@ -46,6 +48,30 @@ TEST_F(PngFileTest, WritesThePictureItReadsBack) {
   ::umask(mask);
   EXPECT_EQ(fs::status(path("out.png")).permissions(), static_cast<fs::perms>(0666 & ~mask));
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+// The writer asks for each row once, from the top, and needs no picture of its own.
+TEST_F(PngFileTest, TakesThePictureRowByRow) {
+  PngFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(path("rows.png"), error)) << error;
+  std::vector<int> asked;
+  auto rows = [&](int y, std::span<std::uint8_t> rgb) {
+    asked.push_back(y);
+    ASSERT_EQ(rgb.size(), 5u * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+      rgb[i] = static_cast<std::uint8_t>(y * 16 + i);
+  };
+  ASSERT_TRUE(file.write(5, 4, rows, error)) << error;
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3}));
+
+  raster::RgbFramebuffer back;
+  ASSERT_TRUE(readPng(path("rows.png"), back, error)) << error;
+  ASSERT_EQ(back.width(), 5);
+  ASSERT_EQ(back.height(), 4);
+  EXPECT_EQ(back.at(0, 0), 0x000102u);
+  EXPECT_EQ(back.at(4, 3),
+            static_cast<std::uint32_t>(((48 + 12) << 16) | ((48 + 13) << 8) | (48 + 14)));
 }
 
 TEST_F(PngFileTest, AnUnwritableTargetIsRefusedBeforeTheRun) {

@@ -4,13 +4,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/png_file.h"
@@ -42,9 +49,8 @@ fs::path scratch() {
   return directory;
 }
 
-RunResult render(std::vector<std::string> arguments) {
-  fs::path out = scratch() / "stdout";
-  fs::path err = scratch() / "stderr";
+// Starts kolra-render with its output and errors going to files; the child's id, or -1.
+pid_t spawnRender(std::vector<std::string> arguments, const fs::path& out, const fs::path& err) {
   arguments.insert(arguments.begin(), KOLRA_RENDER);
   std::vector<char*> argv;
   for (std::string& argument : arguments)
@@ -56,13 +62,21 @@ RunResult render(std::vector<std::string> arguments) {
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t child = 0;
+  const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return started ? child : -1;
+}
+
+RunResult render(std::vector<std::string> arguments) {
+  fs::path out = scratch() / "stdout";
+  fs::path err = scratch() / "stderr";
   RunResult run;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  const pid_t child = spawnRender(std::move(arguments), out, err);
+  if (child > 0) {
     int status = 0;
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
   run.out = slurp(out);
   run.err = slurp(err);
   return run;
@@ -195,6 +209,236 @@ TEST(RenderTool, PicturesMatchTheGoldenOnes) {
     ++compared;
   }
   EXPECT_GT(compared, 0) << "cases.txt lists no case";
+}
+
+// --png targets: what the tool says, how it ends and what is on disk afterwards. Each case
+// works in a folder of its own.
+class PngTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = scratch() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Files the tool left in the folder while it wrote: none may survive.
+  static int litter(const fs::path& folder) {
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      count += entry.path().filename().string().starts_with(".kolra-");
+    return count;
+  }
+
+  fs::path folder_;
+};
+
+bool isPng(const fs::path& path) {
+  raster::RgbFramebuffer picture;
+  std::string error;
+  return readPng(path.string(), picture, error) && picture.width() == 640;
+}
+
+struct TargetCase {
+  const char* what;
+  // Makes what the case needs in the folder and returns the --png value; empty to skip.
+  std::function<std::string(const fs::path& folder)> setUp;
+  int status;
+  const char* message;  // in the one line on standard error; "" for none at all
+  std::function<bool(const fs::path& folder)> afterwards;
+};
+
+TEST_F(PngTargetTest, BadTargetsAreRefusedBeforeTheRunAndGoodOnesKeepTheirNature) {
+  const bool root = ::geteuid() == 0;
+  const std::string longName = std::string(250, 'n') + ".png";  // 254 characters
+  const TargetCase cases[] = {
+      {"a device node",
+       [](const fs::path& f) {
+         // A null device of its own, so that a fault could never destroy the system's.
+         const fs::path node = f / "null";
+         return ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? node.string() : "";
+       },
+       2, "not a regular file",
+       [](const fs::path& f) { return fs::is_character_file(f / "null"); }},
+      {"a FIFO",
+       [](const fs::path& f) {
+         ::mkfifo((f / "fifo").c_str(), 0600);
+         return (f / "fifo").string();
+       },
+       2, "not a regular file", [](const fs::path& f) { return fs::is_fifo(f / "fifo"); }},
+      {"a directory",
+       [](const fs::path& f) {
+         fs::create_directory(f / "dir");
+         return (f / "dir").string();
+       },
+       2, "Is a directory", [](const fs::path& f) { return fs::is_empty(f / "dir"); }},
+      {"a directory with a slash",
+       [](const fs::path& f) {
+         fs::create_directory(f / "dir");
+         return (f / "dir").string() + "/";
+       },
+       2, "names a folder", [](const fs::path& f) { return fs::is_empty(f / "dir"); }},
+      {"a missing file with a slash",
+       [](const fs::path& f) { return (f / "new.png").string() + "/"; }, 2, "names a folder",
+       [](const fs::path& f) { return !fs::exists(f / "new.png"); }},
+      {"the current folder", [](const fs::path&) { return std::string("."); }, 2, "Is a directory",
+       [](const fs::path&) { return fs::is_directory("."); }},
+      {"a symbolic link to a directory",
+       [](const fs::path& f) {
+         fs::create_directory(f / "dir");
+         fs::create_directory_symlink("dir", f / "link");
+         return (f / "link").string();
+       },
+       2, "Is a directory",
+       [](const fs::path& f) { return fs::is_symlink(f / "link") && fs::is_empty(f / "dir"); }},
+      {"a symbolic link to a file",
+       [](const fs::path& f) {
+         std::ofstream(f / "real.png") << "old";
+         fs::create_symlink("real.png", f / "link.png");
+         return (f / "link.png").string();
+       },
+       0, "",
+       [](const fs::path& f) {
+         return fs::is_symlink(f / "link.png") && fs::read_symlink(f / "link.png") == "real.png" &&
+                isPng(f / "real.png");
+       }},
+      {"a dangling symbolic link",
+       [](const fs::path& f) {
+         fs::create_symlink("made.png", f / "link.png");
+         return (f / "link.png").string();
+       },
+       0, "",
+       [](const fs::path& f) { return fs::is_symlink(f / "link.png") && isPng(f / "made.png"); }},
+      {"a file of mode 600",
+       [](const fs::path& f) {
+         std::ofstream(f / "private.png") << "old";
+         fs::permissions(f / "private.png", fs::perms::owner_read | fs::perms::owner_write);
+         return (f / "private.png").string();
+       },
+       0, "",
+       [](const fs::path& f) {
+         return isPng(f / "private.png") && fs::status(f / "private.png").permissions() ==
+                                                (fs::perms::owner_read | fs::perms::owner_write);
+       }},
+      {"a 254-character name", [&](const fs::path& f) { return (f / longName).string(); }, 0, "",
+       [&](const fs::path& f) { return isPng(f / longName); }},
+      {"a 256-character name",
+       [](const fs::path& f) { return (f / (std::string(252, 'n') + ".png")).string(); }, 2,
+       "File name too long", [](const fs::path& f) { return fs::is_empty(f); }},
+      {"a missing folder", [](const fs::path& f) { return (f / "none" / "out.png").string(); }, 2,
+       "No such file or directory", [](const fs::path& f) { return fs::is_empty(f); }},
+      {"an unwritable folder",
+       [root](const fs::path& f) {
+         if (root) return std::string();  // permission bits do not bind root
+         fs::create_directory(f / "locked");
+         fs::permissions(f / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return (f / "locked" / "out.png").string();
+       },
+       2, "Permission denied", [](const fs::path& f) { return fs::is_empty(f / "locked"); }},
+  };
+  for (const TargetCase& c : cases) {
+    const fs::path folder = folder_ / std::to_string(&c - cases);
+    fs::create_directory(folder);
+    const std::string target = c.setUp(folder);
+    if (target.empty()) {
+      std::printf("skipped: %s (cannot be made here)\n", c.what);
+      continue;
+    }
+    RunResult run = render({"--steps", "50", "--png", target});
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+    const std::vector<std::string> message = lines(run.err);
+    if (*c.message == '\0') {
+      EXPECT_TRUE(message.empty()) << c.what << ": " << run.err;
+    } else {
+      EXPECT_EQ(message.size(), 1u) << c.what << ": " << run.err;
+      const std::string first = message.empty() ? "" : message[0];
+      EXPECT_TRUE(first.starts_with("kolra-render: --png: ")) << first;
+      EXPECT_NE(first.find(c.message), std::string::npos) << c.what << ": " << first;
+    }
+    EXPECT_TRUE(c.afterwards(folder)) << c.what << ": not as it should be afterwards";
+    EXPECT_EQ(litter(folder), 0) << c.what;
+  }
+}
+
+TEST_F(PngTargetTest, AFullFilesystemKeepsTheOldPictureAndSaysWhy) {
+  const fs::path small = folder_ / "small";
+  fs::create_directory(small);
+  if (::geteuid() != 0 || ::mount("kolra", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "a small tmpfs can be mounted only by root";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount(at.c_str()); }
+  } unmount{small};
+  std::ofstream(small / "out.png") << "old";
+  {
+    // Fill what is left; the picture of a busy run needs more than a few bytes.
+    std::ofstream filler(small / "filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    while (filler.write(block.data(), block.size()))
+      ;
+  }
+  RunResult run = render({"--steps", "3000", "--size", "300x300", "--png", (small / "out.png")});
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> message = lines(run.err);
+  ASSERT_EQ(message.size(), 1u) << run.err;
+  EXPECT_NE(message[0].find("No space left on device"), std::string::npos) << message[0];
+  EXPECT_EQ(slurp(small / "out.png"), "old");
+  EXPECT_EQ(litter(small), 0);
+}
+
+// The temporary file exists only while the picture is written; a SIGTERM then removes it,
+// leaves the old picture alone and ends the tool by that signal.
+TEST_F(PngTargetTest, SigtermWhileWritingLeavesNoTemporaryFile) {
+  std::ofstream(folder_ / "out.png") << "old";
+  const pid_t child =
+      spawnRender({"--steps", "1", "--size", "4000x4000", "--png", (folder_ / "out.png").string()},
+                  folder_ / "stdout", folder_ / "stderr");
+  ASSERT_GT(child, 0);
+  bool seen = false;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!seen && std::chrono::steady_clock::now() < giveUp) {
+    for (const auto& entry : fs::directory_iterator(folder_))
+      seen = seen || entry.path().filename().string().starts_with(".kolra-");
+    if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(seen) << "the temporary file never appeared";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(slurp(folder_ / "out.png"), "old");
+  EXPECT_EQ(litter(folder_), 0);
+}
+
+TEST(RenderTool, ATraceThatCannotBeWrittenIsAFailure) {
+  // /dev/full takes nothing: every write fails for want of space.
+  const pid_t child = [] {
+    std::vector<std::string> arguments = {KOLRA_RENDER, "--steps", "100", "--trace"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (scratch() / "stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }();
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::vector<std::string> message = lines(slurp(scratch() / "stderr"));
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_NE(message[0].find("No space left on device"), std::string::npos) << message[0];
 }
 
 }  // namespace
