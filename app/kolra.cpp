@@ -1,15 +1,21 @@
 // kolra: picks the build as the platforms did, by how the program was started, and wires the
 // real screen, the platform stand-in and the front end of that build together. The command
-// line is ignored whatever it holds.
+// line is ignored whatever it holds, but by the screensaver build, whose daemon passes the
+// options of its settings dialog.
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "app/build_choice.h"
+#include "app/screensaver_options.h"
 #include "fullscreen/full_screen.h"
+#include "host/dos/key_words.h"
 #include "host/dos/machine.h"
 #include "host/screen/pacer.h"
 #include "host/screen/sdl/sdl_screen.h"
@@ -72,9 +78,51 @@ int runFullScreen(kolra::screen::SpeedSetting speed) {
   return kolra::fullscreen::runFullScreenProgram(machine);
 }
 
+// The full-screen build in a screensaver daemon's window. The starting family reaches the
+// program as its key, pressed before the first step. When the daemon resizes the window the
+// program's mode ends and the program starts again, afresh, in a mode of the new size.
+int runScreensaver(std::string_view windowText, std::span<const char* const> arguments,
+                   kolra::screen::SpeedSetting speed) {
+  using kolra::app::StartingFamily;
+  kolra::app::ScreensaverParse parsed = kolra::app::parseScreensaverOptions(arguments);
+  if (!parsed.options) {
+    std::fprintf(stderr, "kolra: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const kolra::app::ScreensaverOptions& options = *parsed.options;
+  std::optional<unsigned long> window =
+      options.windowId ? options.windowId : kolra::app::parseWindowId(windowText);
+  if (!window) {
+    std::fprintf(stderr, "kolra: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n",
+                 kolra::app::printable(windowText).c_str());
+    return 1;
+  }
+  kolra::screen::SdlScreen screen(options.speed.value_or(speed));
+  if (!screen.adoptWindow(*window)) {
+    std::fprintf(stderr, "kolra: %.*s\n", static_cast<int>(screen.failureReason().size()),
+                 screen.failureReason().data());
+    return 1;
+  }
+  const kolra::screen::Key familyKey =
+      options.family == StartingFamily::rect   ? kolra::screen::Key::f5
+      : options.family == StartingFamily::oval ? kolra::screen::Key::f6
+                                               : kolra::screen::Key::none;
+  for (;;) {
+    kolra::dos::Machine machine(screen, {.endModeOnResize = true});
+    if (familyKey != kolra::screen::Key::none)
+      machine.appendKeyWord(*kolra::dos::keyWordFor(familyKey, {}));
+    int status = kolra::fullscreen::runFullScreenProgram(machine);
+    if (screen.windowGone()) {
+      std::fprintf(stderr, "kolra: the screensaver window 0x%lx went away; stopping\n", *window);
+      return 0;
+    }
+    if (!machine.modeEndedByResize()) return status;
+  }
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
   kolra::screen::SpeedParseResult speed =
       kolra::screen::parseSpeedSetting(std::getenv("KOLRA_SPEED"));
   if (!speed.setting) {
@@ -82,8 +130,16 @@ int main(int, char** argv) {
     return 2;
   }
   kolra::app::StartContext context{argv[0], environment("DISPLAY"), environment("WAYLAND_DISPLAY"),
-                                   onTextConsole()};
-  return kolra::app::chooseBuild(context) == kolra::app::BuildChoice::fullScreen
-             ? runFullScreen(*speed.setting)
-             : runWindowed(*speed.setting);
+                                   onTextConsole(), environment("XSCREENSAVER_WINDOW")};
+  switch (kolra::app::chooseBuild(context)) {
+    case kolra::app::BuildChoice::screensaver:
+      return runScreensaver(context.screensaverWindow,
+                            {argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)},
+                            *speed.setting);
+    case kolra::app::BuildChoice::fullScreen:
+      return runFullScreen(*speed.setting);
+    case kolra::app::BuildChoice::windowed:
+      break;
+  }
+  return runWindowed(*speed.setting);
 }

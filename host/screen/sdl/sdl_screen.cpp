@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
 #include "host/screen/speed_label.h"
 
@@ -119,19 +120,28 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   // What the graphics libraries print about a window that cannot be made is theirs, not the
   // one line of the program's that says so.
   HeldStandardError held;
-  sdl_->window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  width, height, flags);
+  if (foreign_ != nullptr) {
+    foreign_->poll();
+    if (foreign_->gone()) return fail("the window went away");
+    sdl_->window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(foreign_->id()));
+  } else {
+    sdl_->window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    width, height, flags);
+  }
   if (sdl_->window == nullptr) return fail("cannot open a window");
-  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
+  // Another program's window has a visual of its owner's choosing, which OpenGL may not
+  // draw to; the window's own surface takes any.
+  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, foreign_ ? SDL_RENDERER_SOFTWARE : 0);
   if (sdl_->renderer == nullptr) {
     bool ok = fail("cannot draw into the window");
     close();
     return ok;
   }
   held.release(true);
-  applyWindowIcon(sdl_->window, icon_);
-  fullScreen_ = fullScreen;
-  if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
+  // An adopted window's icon and pointer are its owner's business.
+  if (foreign_ == nullptr) applyWindowIcon(sdl_->window, icon_);
+  fullScreen_ = fullScreen && foreign_ == nullptr;
+  if (fullScreen_) SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   int index = SDL_GetWindowDisplayIndex(sdl_->window);
   int rate = (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) ? mode.refresh_rate : 0;
@@ -292,8 +302,10 @@ void SdlScreen::translate(const void* raw) {
 void SdlScreen::pump(Time now) {
   lastPump_ = now;
   SDL_Event e;
+  // An adopted window's input is its owner's; what matters of it comes from the watch.
   while (SDL_PollEvent(&e) != 0)
-    translate(&e);
+    if (foreign_ == nullptr) translate(&e);
+  if (foreign_ != nullptr) pollForeign();
 }
 
 bool SdlScreen::takeEvent(InputEvent& event) {
@@ -361,7 +373,8 @@ bool SdlScreen::frameWanted(Time now) const {
 
 void SdlScreen::present(Time now) {
   Sdl& s = *sdl_;
-  bool visible = s.renderer != nullptr && !minimised_ && source_ != nullptr;
+  bool visible = s.renderer != nullptr && !minimised_ && source_ != nullptr &&
+                 (foreign_ == nullptr || !foreign_->gone());
   nextPresent_ = now + (visible ? frameInterval_ : kHiddenInterval);
   if (!visible || !frameWanted(now)) return;
   bool overlay = overlayWanted(now);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The real screen: a desktop window or the whole display through SDL2, paced as the period
-// machine. The SDL types stay behind an opaque pointer so that no other layer sees SDL.
+// The real screen: a desktop window, the whole display, or a window another program created
+// (a screensaver daemon's) through SDL2, paced as the period machine. The SDL types stay
+// behind an opaque pointer so that no other layer sees SDL.
 
 #include <deque>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "host/screen/sdl/sdl_desktop.h"
 
 namespace kolra::screen {
+
+class ForeignWindow;
 
 class SdlScreen final : public Screen, private PacerHooks {
  public:
@@ -35,6 +38,13 @@ class SdlScreen final : public Screen, private PacerHooks {
 
   // The icon every window opened from now on shows: width × height pixels, each 0xAARRGGBB.
   void setIcon(int width, int height, std::vector<std::uint32_t> pixels);
+  // From now on openFullScreen shows in X window `id`, which another program created and
+  // owns, at that window's size: its keys and clicks are its owner's and never reach the
+  // host, a change of its size comes as a resize, and a stop signal or the window's end as
+  // a close request. False (failureReason says why) without a display or such a window.
+  bool adoptWindow(unsigned long id);
+  // The adopted window was destroyed under the screen without a stop signal before it.
+  bool windowGone() const;
 
  private:
   struct Sdl;  // window, renderer, texture
@@ -52,12 +62,15 @@ class SdlScreen final : public Screen, private PacerHooks {
   void present(Time now);
   void drawOverlay(int outputHeight);
   bool takeEvent(InputEvent& event);
+  void pollForeign();  // foreign_window.cpp
 
   SteadyClock clock_;
   Pacer pacer_;
   HostKeyFilter hostKeys_;
   std::unique_ptr<Sdl> sdl_;
   WindowIcon icon_;
+  std::unique_ptr<ForeignWindow> foreign_;  // the adopted window, when there is one
+  bool closeQueued_ = false;                // its end has been reported
   bool initialised_ = false;
   std::string failure_;
   FrameSource* source_ = nullptr;

@@ -1,0 +1,172 @@
+// A window of another program's, as a screensaver daemon hands one over.
+//
+// SdlScreen::adoptWindow takes the stop signals (catchStopSignals), reaches the X display
+// through SDL and has a ForeignWindow watch the window over a connection of its own: watch()
+// selects the window's structure and exposure events there, which fails for an id that names
+// no window, and reads its size. From then on SDL draws into the window (openSurface adopts
+// it with SDL_CreateWindowFrom) and SdlScreen::pollForeign, called whenever the screen pumps
+// its input, turns what the watch saw into the screen's events: a new size becomes a resize,
+// which ends the program's mode so that it starts again at that size; a destroyed window or
+// a stop signal becomes a close request, which ends the program. Requests that fail because
+// the window is gone, SDL's own included, come to onXError instead of ending the process,
+// and nothing is drawn to the window after that.
+
+#include "host/screen/sdl/foreign_window.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "host/screen/sdl/sdl_screen.h"
+
+namespace kolra::screen {
+
+namespace {
+
+// Xlib reports failed requests through one handler for the whole process, whichever
+// connection made them, so what it has learnt about the watched window is kept here.
+unsigned long watchedWindow = 0;
+bool watchedWindowGone = false;
+XErrorHandler previousHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+  if (watchedWindow != 0 && error->resourceid == watchedWindow &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    watchedWindowGone = true;
+    return 0;
+  }
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onStopSignal(int) {
+  stopRequested = 1;
+}
+
+std::string windowName(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+}  // namespace
+
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool stopSignalled() {
+  return stopRequested != 0;
+}
+
+ForeignWindow::~ForeignWindow() {
+  if (display_ == nullptr) return;
+  // Another handler put in place after ours (SDL restores its own when it ends) stays.
+  XErrorHandler current = XSetErrorHandler(previousHandler);
+  if (current != onXError) XSetErrorHandler(current);
+  watchedWindow = 0;
+  XCloseDisplay(display_);
+}
+
+bool ForeignWindow::watch(unsigned long id, std::string& failure) {
+  display_ = XOpenDisplay(nullptr);
+  if (display_ == nullptr) {
+    failure = "cannot reach the display of window " + windowName(id) + " (is DISPLAY set?)";
+    return false;
+  }
+  id_ = id;
+  watchedWindow = id;
+  watchedWindowGone = false;
+  previousHandler = XSetErrorHandler(onXError);
+  // Selected before the size is read, so that no change can fall between the two.
+  XSelectInput(display_, id, StructureNotifyMask | ExposureMask);
+  XWindowAttributes attributes{};
+  Status found = XGetWindowAttributes(display_, id, &attributes);
+  if (found == 0 || watchedWindowGone) {
+    failure = "no window " + windowName(id) + " on display " + DisplayString(display_);
+    return false;
+  }
+  width_ = attributes.width;
+  height_ = attributes.height;
+  return true;
+}
+
+void ForeignWindow::poll() {
+  if (display_ == nullptr) return;
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == ConfigureNotify && event.xconfigure.window == id_) {
+      width_ = event.xconfigure.width;
+      height_ = event.xconfigure.height;
+    } else if (event.type == DestroyNotify && event.xdestroywindow.window == id_) {
+      watchedWindowGone = true;
+    } else if (event.type == Expose) {
+      exposed_ = true;
+    }
+  }
+}
+
+bool ForeignWindow::gone() const {
+  return display_ != nullptr && watchedWindow == id_ && watchedWindowGone;
+}
+
+bool ForeignWindow::takeExposed() {
+  bool exposed = exposed_;
+  exposed_ = false;
+  return exposed;
+}
+
+bool SdlScreen::adoptWindow(unsigned long id) {
+  catchStopSignals();
+  // The signals are this screen's business now; SDL would turn them into its own quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window id is an X display's.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Frames go to the window through X's own image requests: an OpenGL context on another
+  // program's window would be drawn to by the driver's own threads after the window is gone.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!connect()) return false;
+  auto window = std::make_unique<ForeignWindow>();
+  if (!window->watch(id, failure_)) return false;
+  foreign_ = std::move(window);
+  return true;
+}
+
+bool SdlScreen::windowGone() const {
+  // A daemon ending its screensaver may destroy the window right after the signal; that end
+  // was asked for.
+  return foreign_ != nullptr && foreign_->gone() && !stopSignalled();
+}
+
+void SdlScreen::pollForeign() {
+  foreign_->poll();
+  if (foreign_->takeExposed()) stale_ = true;
+  if ((stopSignalled() || foreign_->gone()) && !closeQueued_) {
+    closeQueued_ = true;
+    InputEvent close;
+    close.type = InputEvent::Type::close;
+    events_.push_back(close);
+  }
+  // Sizes matter only while a surface shows in the window.
+  if (foreign_->gone() || (reportedWidth_ == 0 && reportedHeight_ == 0)) return;
+  if (foreign_->width() == reportedWidth_ && foreign_->height() == reportedHeight_) return;
+  reportedWidth_ = foreign_->width();
+  reportedHeight_ = foreign_->height();
+  stale_ = true;
+  InputEvent resize;
+  resize.type = InputEvent::Type::resize;
+  resize.width = reportedWidth_;
+  resize.height = reportedHeight_;
+  events_.push_back(resize);
+}
+
+}  // namespace kolra::screen

@@ -1,0 +1,49 @@
+#pragma once
+
+// A window that another program created and owns, as a screensaver daemon creates one for
+// kolra to draw on. SDL draws into it; this watches it over a display connection of its own,
+// so that its size changes and its end reach the screen however SDL treats a window it did
+// not create. Only the SDL screen uses it.
+
+#include <string>
+
+struct _XDisplay;  // Xlib's Display
+
+namespace kolra::screen {
+
+class ForeignWindow {
+ public:
+  ForeignWindow() = default;
+  ~ForeignWindow();
+  ForeignWindow(const ForeignWindow&) = delete;
+  ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+  // Connects to the display of DISPLAY, checks that window `id` exists there and starts
+  // watching its size and its end. False, with `failure` saying why, when it cannot.
+  bool watch(unsigned long id, std::string& failure);
+  // Takes in what the display said about the window since the last call; never waits.
+  void poll();
+
+  unsigned long id() const { return id_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The window was destroyed, or a request about it failed as one on a destroyed window.
+  bool gone() const;
+  // Parts of the window were uncovered since the last call and need drawing again.
+  bool takeExposed();
+
+ private:
+  _XDisplay* display_ = nullptr;
+  unsigned long id_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool exposed_ = false;
+};
+
+// The daemon ends its screensaver with SIGTERM (and a user at a terminal with SIGINT): from
+// this call on, either only sets a flag that the screen turns into a close request, so that
+// the program ends between two steps and gives the display back like any other end.
+void catchStopSignals();
+bool stopSignalled();
+
+}  // namespace kolra::screen
