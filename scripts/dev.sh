@@ -5,8 +5,8 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev)
-test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
+test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xscreensaver)
 
 install_missing() {
   local missing=()

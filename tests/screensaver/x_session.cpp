@@ -1,0 +1,235 @@
+#include "tests/screensaver/x_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace kolra::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<int> decode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return -WTERMSIG(status);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool haveProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::string hexId(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+Child::Child(const std::vector<std::string>& argv,
+             const std::map<std::string, std::string>& changes, const std::string& outputFile)
+    : outputFile_(outputFile) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    if (changes.count(text.substr(0, text.find('='))) == 0) environment.push_back(text);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) environment.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& text : environment)
+    envp.push_back(text.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp;
+  for (std::string& text : args)
+    argp.push_back(text.data());
+  argp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+Child::~Child() {
+  if (pid_ <= 0 || status_) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+}
+
+std::optional<int> Child::wait(std::chrono::milliseconds limit) {
+  if (status_ || pid_ <= 0) return status_;
+  auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    siginfo_t info{};
+    // Not reaped yet, so that its own children can still be found by their parent.
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid_) {
+      leftChildren_ = !childrenOf(pid_).empty();
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      status_ = decode(status);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+std::string Child::output() const {
+  std::ifstream in(outputFile_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+namespace {
+
+template <typename Visit>
+void forEachProcess(Visit visit) {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return;
+  while (dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0') continue;
+    visit(static_cast<pid_t>(pid));
+  }
+  ::closedir(proc);
+}
+
+}  // namespace
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> found;
+  forEachProcess([&](pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // pid (name) state ppid …; the name may hold spaces and parentheses.
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return;
+    std::istringstream rest(text.substr(close + 1));
+    std::string state;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && state != "Z") found.push_back(pid);
+  });
+  return found;
+}
+
+std::vector<pid_t> processesRunning(const std::string& path) {
+  std::vector<pid_t> found;
+  forEachProcess([&](pid_t pid) {
+    char target[4096];
+    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) return;
+    target[n] = '\0';
+    if (path == target) found.push_back(pid);
+  });
+  return found;
+}
+
+XSession::XSession(std::vector<int> numbers, int width, int height) {
+  for (int number : numbers) {
+    std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    if (::access(lock.c_str(), F_OK) == 0) continue;
+    name_ = ":" + std::to_string(number);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // -ac: the daemon's test connects as another user.
+    server_ =
+        std::make_unique<Child>(std::vector<std::string>{"Xvfb", name_, "-screen", "0", screen,
+                                                         "-nolisten", "tcp", "-ac", "-noreset"},
+                                std::map<std::string, std::string>{}, "/dev/null");
+    for (int tries = 0; tries < 200 && display_ == nullptr; ++tries) {
+      if (server_->wait(0ms)) break;  // it gave up: the display is taken after all
+      std::this_thread::sleep_for(25ms);
+      display_ = XOpenDisplay(name_.c_str());
+    }
+    if (display_ != nullptr) return;
+    server_.reset();
+  }
+  failure_ = "no Xvfb server could be started on any of the displays tried";
+}
+
+XSession::~XSession() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  if (server_ && server_->started()) {
+    ::kill(server_->pid(), SIGTERM);
+    server_->wait(5s);
+  }
+}
+
+unsigned long XSession::root() const {
+  return DefaultRootWindow(display_);
+}
+
+unsigned long XSession::createWindow(int width, int height) {
+  Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                      static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                      0, BlackPixel(display_, 0), BlackPixel(display_, 0));
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
+void XSession::resizeWindow(unsigned long window, int width, int height) {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+void XSession::destroyWindow(unsigned long window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
+Picture XSession::capture(unsigned long window) {
+  XSync(display_, False);
+  XWindowAttributes attributes{};
+  Picture picture;
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return picture;
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  picture.width = attributes.width;
+  picture.height = attributes.height;
+  picture.pixels.reserve(static_cast<std::size_t>(picture.width) *
+                         static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  XDestroyImage(image);
+  return picture;
+}
+
+}  // namespace kolra::testing
