@@ -17,7 +17,6 @@
 #include "app/render_options.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
-#include "host/raster/trace.h"
 #include "host/screen/headless_screen.h"
 #include "host/win/inspection.h"
 #include "host/win/win.h"
@@ -83,13 +82,17 @@ int finishRun(int status, bool tracing, kolra::app::PngFile* png,
   return status;
 }
 
-int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
-                kolra::app::PngFile* png, PictureRequest& request) {
+// Each build writes its own trace lines to `traceOut` when it is set.
+int runWindowed(const RenderOptions& options, std::FILE* traceOut, kolra::app::PngFile* png,
+                PictureRequest& request) {
   kolra::screen::HeadlessScreen screen(
       {.steps = options.steps, .ending = kolra::screen::Ending::closeWindow});
-  kolra::win::System system(
-      screen, kolra::resources::embeddedResources(),
-      {.defaultClientWidth = options.width, .defaultClientHeight = options.height, .trace = trace});
+  std::optional<kolra::win::TraceWriter> trace;
+  if (traceOut) trace.emplace(traceOut);
+  kolra::win::System system(screen, kolra::resources::embeddedResources(),
+                            {.defaultClientWidth = options.width,
+                             .defaultClientHeight = options.height,
+                             .trace = trace ? &*trace : nullptr});
   kolra::win::Inspector inspect(system);
   for (const ScriptEvent& event : options.script) {
     switch (event.kind) {
@@ -122,17 +125,20 @@ int runWindowed(const RenderOptions& options, kolra::raster::TraceWriter* trace,
     }
   }
   const int status = kolra::windowed::runWindowed(system);
-  return finishRun(status, trace != nullptr, png, inspect.lastClientPicture());
+  return finishRun(status, traceOut != nullptr, png, inspect.lastClientPicture());
 }
 
-int runFullScreen(const RenderOptions& options, kolra::raster::TraceWriter* trace,
-                  kolra::app::PngFile* png, PictureRequest&) {
+int runFullScreen(const RenderOptions& options, std::FILE* traceOut, kolra::app::PngFile* png,
+                  PictureRequest&) {
   kolra::screen::HeadlessScreen screen({.steps = options.steps,
                                         .ending = kolra::screen::Ending::pressEscape,
                                         .graphics = !options.noGraphics,
                                         .fullScreenWidth = options.width,
                                         .fullScreenHeight = options.height});
-  kolra::dos::Machine machine(screen, {.numColours = options.colours, .trace = trace});
+  std::optional<kolra::dos::TraceWriter> trace;
+  if (traceOut) trace.emplace(traceOut);
+  kolra::dos::Machine machine(screen,
+                              {.numColours = options.colours, .trace = trace ? &*trace : nullptr});
   for (const ScriptEvent& event : options.script) {
     if (event.kind == ScriptEvent::Kind::key) {
       scheduleKey(screen, event);
@@ -145,7 +151,7 @@ int runFullScreen(const RenderOptions& options, kolra::raster::TraceWriter* trac
     }
   }
   const int status = kolra::fullscreen::runFullScreenProgram(machine);
-  return finishRun(status, trace != nullptr, png, machine.lastScreenPicture());
+  return finishRun(status, traceOut != nullptr, png, machine.lastScreenPicture());
 }
 
 // Standard input, output and error are given something to point at when the caller closed
@@ -198,8 +204,7 @@ int main(int argc, char** argv) {
   // The trace is the only thing on standard output, so it can go through a large buffer.
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  std::optional<kolra::raster::TraceWriter> trace;
-  if (options.trace) trace.emplace(stdout);
+  std::FILE* traceOut = options.trace ? stdout : nullptr;
 
   kolra::app::PngFile* target = png ? &*png : nullptr;
   PictureRequest request{
@@ -207,8 +212,8 @@ int main(int argc, char** argv) {
       options.width, options.height};
   int status = 0;
   try {
-    status = options.fullScreen ? runFullScreen(options, trace ? &*trace : nullptr, target, request)
-                                : runWindowed(options, trace ? &*trace : nullptr, target, request);
+    status = options.fullScreen ? runFullScreen(options, traceOut, target, request)
+                                : runWindowed(options, traceOut, target, request);
   } catch (const std::bad_alloc&) {
     // The largest sizes the command line allows need gigabytes of picture.
     std::fflush(stdout);

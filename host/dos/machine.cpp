@@ -96,7 +96,7 @@ void Machine::charge(int pixels) {
 }
 
 void Machine::setPixel(int x, int y) {
-  if (trace_) trace_->pixelIndex(x, y, colourIndex_);
+  if (trace_) trace_->pixel(x, y, colourIndex_);
   int written = 0;
   if (graphics_)
     written = raster::setPixel(picture_, x + originX_, y + originY_,
@@ -105,7 +105,7 @@ void Machine::setPixel(int x, int y) {
 }
 
 void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
-  if (trace_) trace_->rectIndex(x1, y1, x2, y2, colourIndex_);
+  if (trace_) trace_->rect(x1, y1, x2, y2, colourIndex_);
   int written = 0;
   // Only outlines are drawn; a filled box is not something this program asks for.
   if (graphics_ && control == kOutline) {
@@ -117,7 +117,7 @@ void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
 }
 
 void Machine::ellipse(int control, int x1, int y1, int x2, int y2) {
-  if (trace_) trace_->ellipseIndex(x1, y1, x2, y2, colourIndex_);
+  if (trace_) trace_->ellipse(x1, y1, x2, y2, colourIndex_);
   int written = 0;
   if (graphics_ && control == kOutline) {
     const raster::Box box{x1 + originX_, y1 + originY_, x2 + originX_, y2 + originY_};

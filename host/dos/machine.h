@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "host/dos/palette.h"
+#include "host/dos/trace.h"
 #include "host/raster/framebuffer.h"
-#include "host/raster/trace.h"
 #include "host/screen/screen.h"
 
 namespace kolra::dos {
@@ -30,8 +30,8 @@ struct VideoConfig {
 };
 
 struct MachineOptions {
-  int numColours = 16;                   // of the graphics mode; held to 1 … 256
-  raster::TraceWriter* trace = nullptr;  // every drawing call, when set
+  int numColours = 16;           // of the graphics mode; held to 1 … 256
+  TraceWriter* trace = nullptr;  // every drawing call, when set
   // A display that changes size under the graphics mode (a screensaver daemon resizing its
   // window) ends the mode as Esc would, between two steps, so that the host can start the
   // program again in a mode of the new size: the program sets its origin only once.
@@ -90,7 +90,7 @@ class Machine : public screen::FrameSource {
   void charge(int pixels);
 
   screen::Screen& screen_;
-  raster::TraceWriter* trace_;
+  TraceWriter* trace_;
   int numColours_;
   Palette palette_;
   bool graphics_ = false;

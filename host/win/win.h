@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "host/raster/framebuffer.h"
-#include "host/raster/trace.h"
 #include "host/screen/screen.h"
 #include "host/win/menu_layout.h"
 #include "host/win/module_resources.h"
+#include "host/win/trace.h"
 
 namespace kolra::win {
 
@@ -205,7 +205,7 @@ inline constexpr int kPressedButtonFrames = 6;
 struct SystemOptions {
   int defaultClientWidth = 640;
   int defaultClientHeight = 480;
-  raster::TraceWriter* trace = nullptr;
+  TraceWriter* trace = nullptr;
 };
 
 class Inspector;

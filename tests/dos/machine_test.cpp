@@ -67,7 +67,7 @@ TEST(MachineVideoMode, HighestResolutionTakesTheWholeScreenWithTheTopIndexCurren
 TEST(MachineVideoMode, WithoutGraphicsTheModeStaysTextAndNothingIsDrawn) {
   std::FILE* traceFile = std::tmpfile();
   ASSERT_NE(traceFile, nullptr);
-  raster::TraceWriter trace(traceFile);
+  TraceWriter trace(traceFile);
   HeadlessScreen screen(screenOf(640, 480, false));
   Machine machine(screen, {.numColours = 4, .trace = &trace});
 
@@ -229,7 +229,7 @@ TEST(MachinePrimitives, OnlyTheOutlineControlDraws) {
 TEST(MachineTrace, EachCallPrintsItsLogicalCoordinatesAndTheIndexCurrentAtTheCall) {
   std::FILE* traceFile = std::tmpfile();
   ASSERT_NE(traceFile, nullptr);
-  raster::TraceWriter trace(traceFile);
+  TraceWriter trace(traceFile);
   HeadlessScreen screen(screenOf(64, 48));
   Machine machine(screen, {.numColours = 16, .trace = &trace});
   machine.setVideoMode(kMaxResolutionMode);

@@ -145,7 +145,7 @@ TEST(FullScreenStartUp, StoresThisBuildsStartingValues) {
 TEST(FullScreenRun, FirstColourChangeComesAtStep2562WithIndex9) {
   std::FILE* traceFile = std::tmpfile();
   ASSERT_NE(traceFile, nullptr);
-  raster::TraceWriter trace(traceFile);
+  dos::TraceWriter trace(traceFile);
   HeadlessScreen screen(run(2563));
   dos::Machine machine(screen, {.numColours = 16, .trace = &trace});
   EXPECT_EQ(runFullScreenProgram(machine), 0);
@@ -240,7 +240,7 @@ TEST(FullScreenRun, EscEndsFromEveryFamilyAndPatternWithOrWithoutGraphics) {
 TEST(FullScreenRun, TraceOfASwitchToDolmen) {
   std::FILE* traceFile = std::tmpfile();
   ASSERT_NE(traceFile, nullptr);
-  raster::TraceWriter trace(traceFile);
+  dos::TraceWriter trace(traceFile);
   HeadlessScreen screen(run(2));
   screen.schedule(0, press(Key::f5));
   dos::Machine machine(screen, {.numColours = 16, .trace = &trace});

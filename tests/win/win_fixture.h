@@ -93,7 +93,7 @@ class TraceCapture {
   TraceCapture(const TraceCapture&) = delete;
   TraceCapture& operator=(const TraceCapture&) = delete;
 
-  raster::TraceWriter* writer() { return &writer_; }
+  TraceWriter* writer() { return &writer_; }
   std::vector<std::string> lines() {
     std::fflush(file_);
     std::vector<std::string> result;
@@ -107,7 +107,7 @@ class TraceCapture {
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::FILE* file_;
-  raster::TraceWriter writer_;
+  TraceWriter writer_;
 };
 
 // What the window procedure saw, and what it should answer.

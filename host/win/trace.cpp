@@ -1,6 +1,6 @@
-#include "host/raster/trace.h"
+#include "host/win/trace.h"
 
-namespace kolra::raster {
+namespace kolra::win {
 namespace {
 
 // #rrggbb from the platform's 0x00BBGGRR.
@@ -33,16 +33,4 @@ void TraceWriter::ellipse(int x1, int y1, int x2, int y2, std::uint32_t colourRe
   std::fprintf(out_, "ellipse %d %d %d %d %s\n", x1, y1, x2, y2, colour);
 }
 
-void TraceWriter::pixelIndex(int x, int y, int index) {
-  std::fprintf(out_, "pixel %d %d %d\n", x, y, index);
-}
-
-void TraceWriter::rectIndex(int x1, int y1, int x2, int y2, int index) {
-  std::fprintf(out_, "rect %d %d %d %d %d\n", x1, y1, x2, y2, index);
-}
-
-void TraceWriter::ellipseIndex(int x1, int y1, int x2, int y2, int index) {
-  std::fprintf(out_, "ellipse %d %d %d %d %d\n", x1, y1, x2, y2, index);
-}
-
-}  // namespace kolra::raster
+}  // namespace kolra::win

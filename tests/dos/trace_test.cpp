@@ -1,4 +1,4 @@
-#include "host/raster/trace.h"
+#include "host/dos/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace kolra::raster {
+namespace kolra::dos {
 namespace {
 
 // Runs `write` against a TraceWriter on a memory stream and returns what it printed.
@@ -26,25 +26,11 @@ std::string traced(Write write) {
   return text;
 }
 
-TEST(Trace, WindowedCallsPrintColoursAsRgbFromTheirColourRef) {
-  // 0x00BBGGRR: red 0x6b, green 0x29, blue 0xd6.
-  EXPECT_EQ(traced([](TraceWriter& trace) {
-              trace.title("Dolmen");
-              trace.pixel(-320, 239, 0x00D6296Bu);
-              trace.rect(-5, 7, 12, -9, 0x00000000u);
-              trace.ellipse(1, 2, 3, 4, 0x00FEFEFEu);
-            }),
-            "title Dolmen\n"
-            "pixel -320 239 #6b29d6\n"
-            "rect -5 7 12 -9 #000000\n"
-            "ellipse 1 2 3 4 #fefefe\n");
-}
-
 TEST(Trace, FullScreenCallsPrintPaletteIndicesInDecimal) {
   EXPECT_EQ(traced([](TraceWriter& trace) {
-              trace.pixelIndex(0, 0, 9);
-              trace.rectIndex(-32768, 32767, 0, 0, 15);
-              trace.ellipseIndex(0, 5, 0, -5, 0);
+              trace.pixel(0, 0, 9);
+              trace.rect(-32768, 32767, 0, 0, 15);
+              trace.ellipse(0, 5, 0, -5, 0);
             }),
             "pixel 0 0 9\n"
             "rect -32768 32767 0 0 15\n"
@@ -52,4 +38,4 @@ TEST(Trace, FullScreenCallsPrintPaletteIndicesInDecimal) {
 }
 
 }  // namespace
-}  // namespace kolra::raster
+}  // namespace kolra::dos
