@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,19 @@ bool onTextConsole() {
   return name && kolra::app::isTextConsoleName(name);
 }
 
+// Runs the program; a picture the process cannot have (a window resized, or a display, larger
+// than its memory allows) ends it with one line and status 1 instead of an abort. The caller's
+// screen is still there and gives the display back as it goes.
+template <class Run>
+int endingCleanlyWithoutMemory(const char* picture, Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kolra: not enough memory for %s\n", picture);
+    return 1;
+  }
+}
+
 // The desktop shows the program by the icon its executable carries.
 void showIcon(kolra::screen::SdlScreen& screen) {
   const kolra::win::ResourceEntry* entry = kolra::win::findResource(
@@ -52,15 +66,18 @@ int runWindowed(kolra::screen::SpeedSetting speed) {
   kolra::screen::SdlScreen screen(speed);
   showIcon(screen);
   kolra::win::System system(screen, kolra::resources::embeddedResources(), {});
-  return kolra::windowed::runWindowed(system);
+  return endingCleanlyWithoutMemory("the picture of the window at the size it was given",
+                                    [&] { return kolra::windowed::runWindowed(system); });
 }
 
 int runFullScreen(kolra::screen::SpeedSetting speed) {
   kolra::screen::SdlScreen screen(speed);
   showIcon(screen);
   if (screen.connect()) {
-    kolra::dos::Machine machine(screen);
-    return kolra::fullscreen::runFullScreenProgram(machine);
+    kolra::dos::Machine machine(screen, {.keyBufferKeys = kolra::dos::kBiosKeyBufferKeys});
+    return endingCleanlyWithoutMemory("a picture of the whole display", [&] {
+      return kolra::fullscreen::runFullScreenProgram(machine);
+    });
   }
   // No display at all: the program carries on without a graphics mode, reading its keys
   // from the terminal, unless there is no terminal either and it would wait forever.
@@ -74,7 +91,7 @@ int runFullScreen(kolra::screen::SpeedSetting speed) {
   std::fprintf(stderr, "kolra: no graphics mode available (%.*s); press Esc to end\n",
                static_cast<int>(screen.failureReason().size()), screen.failureReason().data());
   kolra::screen::TerminalScreen terminal(speed);
-  kolra::dos::Machine machine(terminal);
+  kolra::dos::Machine machine(terminal, {.keyBufferKeys = kolra::dos::kBiosKeyBufferKeys});
   return kolra::fullscreen::runFullScreenProgram(machine);
 }
 

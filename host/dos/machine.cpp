@@ -29,7 +29,13 @@ Machine::Machine(screen::Screen& screen, MachineOptions options)
       numColours_(std::clamp(options.numColours, 1, kMaxColours)),
       palette_(paletteFor(numColours_)),
       colourIndex_(numColours_ - 1),
+      keyBufferKeys_(options.keyBufferKeys),
       endModeOnResize_(options.endModeOnResize) {}
+
+void Machine::appendKeyWord(std::uint16_t word) {
+  if (keyBufferKeys_ != 0 && keyBuffer_.size() >= keyBufferKeys_) return;
+  keyBuffer_.push_back(word);
+}
 
 Machine::~Machine() {
   if (graphics_) screen_.setFrameSource(nullptr);
@@ -130,9 +136,10 @@ void Machine::ellipse(int control, int x1, int y1, int x2, int y2) {
 void Machine::takeEvent(const screen::InputEvent& event) {
   using Type = screen::InputEvent::Type;
   if (event.type == Type::keyDown) {
-    if (const auto word = keyWordFor(event.key, event.modifiers)) keyBuffer_.push_back(*word);
+    if (const auto word = keyWordFor(event.key, event.modifiers)) appendKeyWord(*word);
   } else if (event.type == Type::close) {
-    // The display is being taken away: the only way the program can end cleanly is Esc.
+    // The display is being taken away: the only way the program can end cleanly is Esc, which
+    // gets in however full the buffer is.
     closeRequested_ = true;
     keyBuffer_.push_back(kEscKeyWord);
   } else if (event.type == Type::resize && endModeOnResize_ && graphics_ && !endedByResize_ &&

@@ -5,6 +5,7 @@
 // BIOS keyboard service with its buffer of key words. It draws into an index framebuffer and
 // reaches the world through a screen::Screen.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -29,9 +30,15 @@ struct VideoConfig {
   std::int16_t numColours = 1;  // at least 1 in every mode
 };
 
+// The keys the BIOS keyboard buffer holds; a key pressed while it is full is dropped.
+inline constexpr std::size_t kBiosKeyBufferKeys = 15;
+
 struct MachineOptions {
   int numColours = 16;           // of the graphics mode; held to 1 … 256
   TraceWriter* trace = nullptr;  // every drawing call, when set
+  // Keys the buffer holds, 0 for no limit. The real screens keep the BIOS's kBiosKeyBufferKeys,
+  // so a storm of presses cannot queue up minutes of commands; the headless host drops nothing.
+  std::size_t keyBufferKeys = 0;
   // A display that changes size under the graphics mode (a screensaver daemon resizing its
   // window) ends the mode as Esc would, between two steps, so that the host can start the
   // program again in a mode of the new size: the program sets its origin only once.
@@ -75,7 +82,7 @@ class Machine : public screen::FrameSource {
   // Service 0: waits for a key word and takes it out of the buffer.
   std::uint16_t readKey();
   // Puts a raw key word at the end of the buffer, as a scripted key would arrive.
-  void appendKeyWord(std::uint16_t word) { keyBuffer_.push_back(word); }
+  void appendKeyWord(std::uint16_t word);
   // Whether the program was ended because the display changed size under its mode (see
   // MachineOptions::endModeOnResize) and not because the display went away.
   bool modeEndedByResize() const { return endedByResize_ && !closeRequested_; }
@@ -100,7 +107,8 @@ class Machine : public screen::FrameSource {
   raster::IndexFramebuffer picture_;
   raster::RgbFramebuffer frame_;
   raster::RgbFramebuffer lastPicture_;
-  std::deque<std::uint16_t> keyBuffer_;  // unbounded: no key is ever dropped
+  std::deque<std::uint16_t> keyBuffer_;  // at most keyBufferKeys_ key presses, when set
+  std::size_t keyBufferKeys_;
   screen::Work work_;
   bool endModeOnResize_;
   bool endedByResize_ = false;

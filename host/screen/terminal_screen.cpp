@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 
 namespace kolra::screen {
 namespace {
@@ -122,6 +123,45 @@ bool plainKey(char c, InputEvent& event) {
   else
     return false;
   return true;
+}
+
+// The mode to put back when a signal ends the process while the terminal is raw. A process
+// has one standard input, so one saved mode serves every screen.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT};
+termios modeToRestore;
+volatile std::sig_atomic_t restoreOnSignal = 0;
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+extern "C" void restoreTerminalAndEnd(int signal) {
+  if (restoreOnSignal) ::tcsetattr(STDIN_FILENO, TCSANOW, &modeToRestore);
+  restoreOnSignal = 0;
+  // The signal then does what it would have done without us: end the process, or reach the
+  // handler that was there before, once this one returns.
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (kEndingSignals[i] == signal) ::sigaction(signal, &previousActions[i], nullptr);
+  ::raise(signal);
+}
+
+void restoreOnEndingSignals(const termios& mode) {
+  modeToRestore = mode;
+  restoreOnSignal = 1;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    struct sigaction action {};
+    action.sa_handler = restoreTerminalAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int other : kEndingSignals)
+      sigaddset(&action.sa_mask, other);
+    ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+    // A signal the process was started ignoring (nohup) stays ignored.
+    if (previousActions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
+  }
+}
+
+void forgetEndingSignals() {
+  restoreOnSignal = 0;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (previousActions[i].sa_handler != SIG_IGN)
+      ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
 }
 
 }  // namespace
@@ -258,12 +298,19 @@ void TerminalScreen::enterRawMode() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) raw_ = true;
+  // Ended by a signal, the process puts the terminal back first: a shell left without echo
+  // and line editing is unusable.
+  restoreOnEndingSignals(saved_);
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+    raw_ = true;
+  else
+    forgetEndingSignals();
 }
 
 void TerminalScreen::restoreMode() {
   if (!raw_) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  forgetEndingSignals();
   raw_ = false;
 }
 

@@ -314,6 +314,30 @@ TEST(MachineKeyboard, ManyKeysAtOnceAreAllKept) {
   EXPECT_EQ(machine.readKey(), 0x011B) << "then the screen's ending";
 }
 
+// The real screens keep the BIOS's 15 keys: further presses are dropped until a key is taken,
+// but closing the display still gets its Esc in.
+TEST(MachineKeyboard, ABoundedBufferDropsKeysUntilThereIsRoom) {
+  HeadlessOptions options = screenOf(4, 4);
+  options.steps = 2;
+  options.ending = Ending::closeWindow;
+  HeadlessScreen screen(options);
+  for (int i = 0; i < 100; ++i)
+    screen.schedule(0, press(Key::f1));
+  screen.schedule(1, press(Key::f9));  // still no room
+  screen.schedule(2, press(Key::f2));
+  screen.schedule(2, press(Key::f3));
+  Machine machine(screen, {.keyBufferKeys = kBiosKeyBufferKeys});
+  machine.keyReady();
+  for (int i = 0; i < 15; ++i)
+    ASSERT_EQ(machine.readKey(), 0x3B00) << i;
+  machine.appendKeyWord(0x4100);
+  screen.idle({});  // step 2 ends: F2 and F3 come, with room for both
+  std::vector<std::uint16_t> rest;
+  for (int i = 0; i < 4; ++i)
+    rest.push_back(machine.readKey());
+  EXPECT_EQ(rest, (std::vector<std::uint16_t>{0x4100, 0x3C00, 0x3D00, 0x011B}));
+}
+
 TEST(MachineKeyboard, ClosingTheDisplayArrivesAsEsc) {
   HeadlessOptions options = screenOf(4, 4);
   options.ending = Ending::closeWindow;

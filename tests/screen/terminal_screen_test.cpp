@@ -1,7 +1,12 @@
 #include "host/screen/terminal_screen.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,55 @@ TEST(TerminalScreen, TheDosMachineTurnsTheEndOfInputIntoEsc) {
   for (int poll = 0; poll < 10 && !next; ++poll)
     next = machine.keyReady();
   EXPECT_EQ(next, std::optional<std::uint16_t>(0x011B));
+}
+
+// A process ended by a signal while the terminal is raw puts the terminal's mode back first,
+// then ends by that same signal.
+TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slaveName = ::ptsname(master);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(master, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ECHO) << "a new terminal echoes";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      const int slave = ::open(slaveName.c_str(), O_RDWR);
+      if (slave < 0 || ::dup2(slave, STDIN_FILENO) < 0) ::_exit(10);
+      TerminalScreen screen;
+      InputEvent event;
+      screen.pollEvent(event);  // switches the terminal to raw mode
+      if (::write(ready[1], "r", 1) != 1) ::_exit(11);
+      for (;;)
+        ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child did not start";
+    ::close(ready[0]);
+    termios during{};
+    ASSERT_EQ(::tcgetattr(master, &during), 0);
+    EXPECT_FALSE(during.c_lflag & (ECHO | ICANON)) << "raw while the screen reads";
+
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    termios after{};
+    ASSERT_EQ(::tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << "signal " << signal;
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << "signal " << signal;
+    ::close(master);
+  }
 }
 
 }  // namespace
