@@ -3,6 +3,25 @@
 // The seam between the platform stand-ins and a real or simulated display. A host layer
 // (host/win, host/dos) composes its picture in memory and talks to the world only through
 // these calls; the SDL2 screen shows it on a display, the headless screen plays a script.
+//
+// The order of calls. connect comes first, where a host must know whether there is a display
+// at all before it goes on (the windowed platform's task start-up; kolra choosing a screen for
+// the full-screen build); opening a surface connects if that has not been done. openWindow or
+// openFullScreen then opens the surface, and opening again replaces it (a window opened anew at the
+// size the program now wants). setFrameSource names the owner of the picture once the surface is
+// open. From then on the host takes input (pollEvent, or waitEvent when it has nothing to do but
+// wait) and, at each of the program's yield points, calls idle with the work done since the last
+// one: there the screen paces the emulated machine and, when a frame is due, asks the source for it
+// and presents it. setTitle may come whenever a surface is open. close gives the display back; the
+// host calls setFrameSource(nullptr) before it, and may open a surface again afterwards.
+//
+// Who owns what. The screen is made first and outlives the host layer that uses it; the host
+// holds a reference to it. The FrameSource belongs to the host, never to the screen: the host
+// withdraws it (setFrameSource(nullptr)) before the source goes away or stops having a
+// picture. A Frame's pixels belong to the source and are valid only until its next
+// currentFrame call, so a screen copies what it shows at once. Titles and events are copied
+// by whoever receives them; the strings from failureReason stay valid until the next call
+// that can fail.
 
 #include <cstdint>
 #include <string_view>
