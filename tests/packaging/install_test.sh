@@ -37,6 +37,7 @@ expected=(
   share/man/man6/kolra.6.gz share/man/man6/kolra-fullscreen.6.gz share/man/man1/kolra-render.1.gz
   share/applications/kolra.desktop share/applications/kolra-fullscreen.desktop
   share/doc/kolra/copyright
+  share/xscreensaver/config/kolra.xml libexec/xscreensaver/kolra
 )
 for size in 16 32 48 64 128; do expected+=("share/icons/hicolor/${size}x${size}/apps/kolra.png"); done
 for file in "${expected[@]}"; do
@@ -47,6 +48,8 @@ done
 [ "$(readlink "$p/bin/kolra-fullscreen")" = kolra ] || fail "kolra-fullscreen is not a link to kolra"
 [ -x "$p/bin/kolra" ] && [ -x "$p/bin/kolra-render" ] || fail "the programs are not executable"
 "$p/bin/kolra-render" --steps 1 > /dev/null || fail "the installed kolra-render does not run"
+[ "$(readlink -f "$p/libexec/xscreensaver/kolra")" = "$(readlink -f "$p/bin/kolra")" ] ||
+  fail "the screensaver daemon's kolra is not the one in bin"
 [ "$(readlink "$p/share/man/man6/kolra-fullscreen.6.gz")" = kolra.6.gz ] ||
   fail "kolra-fullscreen's manual page is not the link to kolra's"
 
