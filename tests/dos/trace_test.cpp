@@ -2,32 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include "tests/support/traced.h"
 
 namespace kolra::dos {
 namespace {
 
-// Runs `write` against a TraceWriter on a memory stream and returns what it printed.
-template <class Write>
-std::string traced(Write write) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  if (out == nullptr) return "(no stream)";
-  {
-    TraceWriter trace(out);
-    write(trace);
-  }
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
+using testing::traced;
 
 TEST(Trace, FullScreenCallsPrintPaletteIndicesInDecimal) {
-  EXPECT_EQ(traced([](TraceWriter& trace) {
+  EXPECT_EQ(traced<TraceWriter>([](TraceWriter& trace) {
               trace.pixel(0, 0, 9);
               trace.rect(-32768, 32767, 0, 0, 15);
               trace.ellipse(0, 5, 0, -5, 0);
