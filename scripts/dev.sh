@@ -6,7 +6,11 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
-test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xscreensaver)
+# What a full configure of build/release needs, for dev.sh run and the hand-built commands.
+library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+test_packages=("${library_packages[@]}" xvfb xscreensaver)
+# The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it).
+package_packages=(lintian desktop-file-utils dpkg-dev file)
 
 install_missing() {
   local missing=()
@@ -28,16 +32,17 @@ case "${1:-}" in
   run)
     # build/release is configured in full, as the hand-built commands expect it, but only
     # the programs are built here.
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_missing "${build_packages[@]}" "${library_packages[@]}"
     cmake --preset release
     cmake --build --preset release -j "$jobs" --target kolra kolra-render
     exec ./build/release/app/kolra
     ;;
   test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
     cmake --preset debug
     cmake --build --preset debug -j "$jobs"
     ctest --preset debug -j "$jobs"
+    bash scripts/check-package.sh
     ;;
   *)
     echo "usage: scripts/dev.sh run|test" >&2

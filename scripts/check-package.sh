@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the .deb from a release build of the programs alone and checks it as a user's
+# machine would meet it: lintian without errors, launchers that desktop-file-validate
+# accepts, the library packages among its dependencies, and the packaged kolra-render
+# making a picture.
+#   usage: scripts/check-package.sh      (needs lintian, desktop-file-utils, dpkg-dev, file)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+for tool in lintian desktop-file-validate dpkg-shlibdeps file; do
+  command -v "$tool" > /dev/null ||
+    { echo "check-package: $tool is missing (scripts/dev.sh test installs it)" >&2; exit 2; }
+done
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset package > /dev/null
+cmake --build --preset package -j "$jobs"
+rm -f build/package/kolra_*.deb
+cpack --preset package
+deb=$(ls build/package/kolra_*.deb)
+
+# lintian warns that it runs as root, which a CI machine does; errors fail the check.
+lintian --fail-on error --tag-display-limit 0 "$deb"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2-2.0-0 libpng16-16; do
+  grep -q "$library" <<< "$depends" ||
+    { echo "check-package: the package does not depend on $library: $depends" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+desktop-file-validate "$scratch"/root/usr/share/applications/*.desktop
+"$scratch/root/usr/bin/kolra-render" --steps 10 --png "$scratch/x.png"
+[ -s "$scratch/x.png" ] || { echo "check-package: the packaged kolra-render wrote no picture" >&2; exit 1; }
+echo "check-package: $deb is sound (Depends: $depends)"
