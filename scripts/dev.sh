@@ -9,8 +9,9 @@ build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
 # What a full configure of build/release needs, for dev.sh run and the hand-built commands.
 library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=("${library_packages[@]}" xvfb xscreensaver)
-# The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it).
-package_packages=(lintian desktop-file-utils dpkg-dev file)
+# The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it)
+# and the gallery's contact sheet (montage, and a font it can name by its file).
+package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core)
 
 install_missing() {
   local missing=()
