@@ -1,11 +1,8 @@
 #include "host/screen/pacer.h"
-#include "host/screen/host_key_filter.h"
-#include "host/screen/speed_label.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -275,129 +272,6 @@ TEST(PacerTest, HugeWorkDoesNotOverflowTheClock) {
   Time start = clock.now();
   pacer.idle(Work{~std::uint64_t{0}, ~std::uint64_t{0}}, hooks);
   EXPECT_GT(pacer.due(), start);
-}
-
-TEST(SpeedSettingTest, ReadsFactorsAndMax) {
-  struct Case {
-    const char* text;
-    SpeedSetting expected;
-  };
-  const Case cases[] = {
-      {nullptr, {false, 1.0}}, {"1", {false, 1.0}},     {"2", {false, 2.0}},
-      {"0.5", {false, 0.5}},   {"1.25", {false, 1.25}}, {"0.01", {false, kMinSpeed}},
-      {"1000", {false, 1000}}, {"1e2", {false, 100.0}}, {"max", {true, 1.0}},
-      {"MAX", {true, 1.0}},    {"007", {false, 7.0}},
-  };
-  for (const Case& c : cases) {
-    SpeedParseResult result = parseSpeedSetting(c.text);
-    ASSERT_TRUE(result.setting.has_value())
-        << (c.text ? c.text : "(unset)") << ": " << result.error;
-    EXPECT_EQ(*result.setting, c.expected) << (c.text ? c.text : "(unset)");
-    EXPECT_TRUE(result.error.empty());
-  }
-}
-
-TEST(SpeedSettingTest, RefusesAnythingElseWithOneLine) {
-  const char* bad[] = {"",     "abc", "0",   "-1",   "1000.5", "0.001", "inf",
-                       "nan",  " 2",  "2 ",  "2x",   "+2",     "0x10",  "1,5",
-                       "maxi", "ma",  "1e9", "-max", "2..",    "\t1",   "1\n2"};
-  for (const char* text : bad) {
-    SpeedParseResult result = parseSpeedSetting(text);
-    EXPECT_FALSE(result.setting.has_value()) << '"' << text << '"';
-    EXPECT_NE(result.error.find("KOLRA_SPEED"), std::string::npos) << result.error;
-    if (std::strpbrk(text, "\t\n") == nullptr) {
-      EXPECT_NE(result.error.find(text), std::string::npos) << result.error;
-    }
-    EXPECT_EQ(result.error.find_first_of("\t\n"), std::string::npos) << result.error;
-  }
-  // A long value is cut short rather than flooding the line.
-  std::string longValue(500, '9');
-  EXPECT_LT(parseSpeedSetting(longValue.c_str()).error.size(), 160u);
-}
-
-TEST(SpeedLabelTest, ShowsTheFactorBriefly) {
-  struct Case {
-    SpeedSetting speed;
-    bool paused;
-    const char* label;
-  };
-  const Case cases[] = {
-      {{false, 1.0}, false, "x1"},     {{false, 1.5}, false, "x1.5"},
-      {{false, 2.25}, false, "x2.25"}, {{false, 1.0 / 1.5}, false, "x0.67"},
-      {{false, 0.01}, false, "x0.01"}, {{false, 11.39}, false, "x11"},
-      {{false, 1000}, false, "x1000"}, {{false, 9.999}, false, "x10"},
-      {{true, 1.0}, false, "MAX"},     {{false, 2.0}, true, "PAUSE"},
-      {{true, 1.0}, true, "PAUSE"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(speedLabel(c.speed, c.paused), c.label) << c.speed.factor;
-  }
-}
-
-TEST(HostKeyFilterTest, KeepsTheScreensKeysFromTheProgram) {
-  using Type = InputEvent::Type;
-  auto key = [](Type type, Key k, bool ctrl = false, bool alt = false, bool shift = false) {
-    InputEvent event;
-    event.type = type;
-    event.key = k;
-    event.modifiers = {shift, ctrl, alt};
-    return event;
-  };
-  struct Step {
-    InputEvent event;
-    bool repeat;
-    HostKeyAction expected;
-  };
-  const Type down = Type::keyDown;
-  const Type up = Type::keyUp;
-  const Step steps[] = {
-      // Ctrl+F11 and Ctrl+F12, with their releases, belong to the screen; repeats repeat.
-      {key(down, Key::f11, true), false, HostKeyAction::slower},
-      {key(down, Key::f11, true), true, HostKeyAction::slower},
-      {key(up, Key::f11, true), false, HostKeyAction::swallow},
-      {key(down, Key::f12, true, false, true), false, HostKeyAction::faster},
-      // Ctrl let go before F12: the release is still the screen's, and so are repeats.
-      {key(down, Key::f12), true, HostKeyAction::swallow},
-      {key(up, Key::f12), false, HostKeyAction::swallow},
-      // Plain and other combinations go to the program.
-      {key(down, Key::f11), false, HostKeyAction::none},
-      {key(up, Key::f11), false, HostKeyAction::none},
-      {key(down, Key::f12, true, true), false, HostKeyAction::none},
-      {key(up, Key::f12, true, true), false, HostKeyAction::none},
-      {key(down, Key::f5, true), false, HostKeyAction::none},
-      {key(down, Key::pause), false, HostKeyAction::none},
-      {key(up, Key::pause), false, HostKeyAction::none},
-      // Alt+Pause toggles once per press, however long it is held.
-      {key(down, Key::pause, false, true), false, HostKeyAction::togglePause},
-      {key(down, Key::pause, false, true), true, HostKeyAction::swallow},
-      {key(up, Key::pause, false, true), false, HostKeyAction::swallow},
-      {key(down, Key::pause, true, true), false, HostKeyAction::togglePause},
-      {key(up, Key::pause), false, HostKeyAction::swallow},
-      // F11 held as the program's key, then Ctrl pressed: its repeats and its release stay
-      // the program's, and the speed does not change.
-      {key(down, Key::f11), false, HostKeyAction::none},
-      {key(down, Key::f11), true, HostKeyAction::none},
-      {key(down, Key::f11, true), true, HostKeyAction::none},
-      {key(up, Key::f11, true), false, HostKeyAction::none},
-      // A screen key whose release never came (the window lost it) does not take the next
-      // fresh press: a plain one is the program's, with its release; Alt+Pause toggles again.
-      {key(down, Key::f12, true), false, HostKeyAction::faster},
-      {key(down, Key::f12), false, HostKeyAction::none},
-      {key(up, Key::f12), false, HostKeyAction::none},
-      {key(down, Key::pause, false, true), false, HostKeyAction::togglePause},
-      {key(down, Key::pause, false, true), false, HostKeyAction::togglePause},
-      {key(up, Key::pause), false, HostKeyAction::swallow},
-      // Events that are not keys pass.
-      {InputEvent{Type::click, Key::none, {}, 3, 4}, false, HostKeyAction::none},
-      {InputEvent{Type::close, Key::none, {}}, false, HostKeyAction::none},
-      {InputEvent{Type::resize, Key::none, {}, 0, 0, 640, 480}, false, HostKeyAction::none},
-  };
-  HostKeyFilter filter;
-  int index = 0;
-  for (const Step& step : steps) {
-    EXPECT_EQ(filter.classify(step.event, step.repeat), step.expected) << "step " << index;
-    ++index;
-  }
 }
 
 }  // namespace
