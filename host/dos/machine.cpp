@@ -3,11 +3,13 @@
 // A full-screen program starts with setVideoMode(kMaxResolutionMode), which asks the screen
 // for the whole display (Screen::openFullScreen) and gives the machine an index framebuffer of
 // that size, filled with 0 and with the highest colour index current; the machine then serves
-// the screen as its FrameSource, composing the picture through the palette (currentFrame)
-// only when the screen asks. getVideoConfig reports the size and colours, setLogicalOrigin
-// moves logical (0, 0), and setPixel, rectangle and ellipse translate their logical
-// coordinates by the origin and hand them to the rasteriser with both corners included
-// (raster::BoxRule::includeBoth), tracing each call and charging its pixels to work_.
+// the screen as its FrameSource (currentFrame): the index picture, its palette and the areas
+// the drawing calls changed since the screen last asked (changes_), which the screen turns
+// into colours as it copies them to the display. getVideoConfig reports the size and colours,
+// setLogicalOrigin moves logical (0, 0), and setPixel, rectangle and ellipse translate their
+// logical coordinates by the origin and hand them to the rasteriser with both corners included
+// (raster::BoxRule::includeBoth), tracing each call, charging its pixels to work_ and marking
+// what it drew in changes_.
 // keyReady is where the program yields: the work goes to Screen::idle, the screen's pending
 // key presses are turned into key words (keyWordFor) at the end of keyBuffer_, and the first
 // word is peeked. readKey takes the first word, waiting on Screen::waitEvent while the buffer
@@ -56,6 +58,7 @@ bool Machine::setVideoMode(int mode) {
     }
     graphics_ = true;
     picture_.resize(width, height, 0);
+    changes_.resize(width, height);
     originX_ = 0;
     originY_ = 0;
     colourIndex_ = numColours_ - 1;
@@ -101,12 +104,21 @@ void Machine::charge(int pixels) {
   work_.pixels += static_cast<std::uint64_t>(pixels);
 }
 
+void Machine::markChanged(const raster::Box& box,
+                          void (screen::ChangedAreas::*mark)(int, int, int, int)) {
+  // Both corners belong to the figure here.
+  (changes_.*mark)(std::min(box.x1, box.x2), std::min(box.y1, box.y2), std::max(box.x1, box.x2),
+                   std::max(box.y1, box.y2));
+}
+
 void Machine::setPixel(int x, int y) {
   if (trace_) trace_->pixel(x, y, colourIndex_);
   int written = 0;
-  if (graphics_)
+  if (graphics_) {
     written = raster::setPixel(picture_, x + originX_, y + originY_,
                                static_cast<std::uint8_t>(colourIndex_));
+    if (written != 0) changes_.markPixel(x + originX_, y + originY_);
+  }
   charge(written);
 }
 
@@ -118,6 +130,7 @@ void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
     const raster::Box box{x1 + originX_, y1 + originY_, x2 + originX_, y2 + originY_};
     written = raster::frameRectangle(picture_, box, raster::BoxRule::includeBoth,
                                      static_cast<std::uint8_t>(colourIndex_));
+    if (written != 0) markChanged(box, &screen::ChangedAreas::markRectangleOutline);
   }
   charge(written);
 }
@@ -129,6 +142,7 @@ void Machine::ellipse(int control, int x1, int y1, int x2, int y2) {
     const raster::Box box{x1 + originX_, y1 + originY_, x2 + originX_, y2 + originY_};
     written = raster::frameEllipse(picture_, box, raster::BoxRule::includeBoth,
                                    static_cast<std::uint8_t>(colourIndex_));
+    if (written != 0) markChanged(box, &screen::ChangedAreas::markEllipseOutline);
   }
   charge(written);
 }
@@ -185,8 +199,16 @@ void Machine::composeInto(raster::RgbFramebuffer& target) const {
 }
 
 screen::Frame Machine::currentFrame() {
-  composeInto(frame_);
-  return {frame_.width(), frame_.height(), frame_.data()};
+  // The screen turns indices into colours as it copies them, and only where they changed.
+  frameAreas_.clear();
+  screen::Frame frame;
+  frame.width = picture_.width();
+  frame.height = picture_.height();
+  frame.indices = picture_.data();
+  frame.palette = palette_.data();
+  frame.whole = changes_.take(frameAreas_);
+  frame.changed = frameAreas_;
+  return frame;
 }
 
 }  // namespace kolra::dos

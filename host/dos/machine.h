@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "host/dos/palette.h"
 #include "host/dos/trace.h"
 #include "host/raster/framebuffer.h"
+#include "host/raster/raster.h"
+#include "host/screen/changed_areas.h"
 #include "host/screen/screen.h"
 
 namespace kolra::dos {
@@ -87,12 +90,13 @@ class Machine : public screen::FrameSource {
   // MachineOptions::endModeOnResize) and not because the display went away.
   bool modeEndedByResize() const { return endedByResize_ && !closeRequested_; }
 
-  // screen::FrameSource: the index picture through the palette.
+  // screen::FrameSource: the index picture, its palette and where it changed.
   screen::Frame currentFrame() override;
 
  private:
   void takeEvent(const screen::InputEvent& event);
   void pumpEvents();
+  void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void composeInto(raster::RgbFramebuffer& target) const;
   void charge(int pixels);
 
@@ -105,7 +109,8 @@ class Machine : public screen::FrameSource {
   int originY_ = 0;
   int colourIndex_;
   raster::IndexFramebuffer picture_;
-  raster::RgbFramebuffer frame_;
+  screen::ChangedAreas changes_;  // of picture_ since the last frame
+  std::vector<screen::Area> frameAreas_;
   raster::RgbFramebuffer lastPicture_;
   std::deque<std::uint16_t> keyBuffer_;  // at most keyBufferKeys_ key presses, when set
   std::size_t keyBufferKeys_;

@@ -23,7 +23,10 @@
 // by whoever receives them; the strings from failureReason stay valid until the next call
 // that can fail.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kolra::screen {
@@ -76,19 +79,72 @@ struct InputEvent {
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
-// A picture to show: width × height pixels, row after row, each 0x00RRGGBB.
+// A rectangle of frame pixels: columns x … x + width - 1, rows y … y + height - 1.
+struct Area {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Area&, const Area&) = default;
+};
+
+// A picture to show, width × height pixels, and where it changed. Screens read it through
+// copyRow() and colour(), whichever form the host keeps its picture in.
 struct Frame {
   int width = 0;
   int height = 0;
+  // Rows barRows … height - 1, row after row, width pixels each: colours 0x00RRGGBB in
+  // `pixels`, or, from a host that draws in palette colours, indices in `indices` that
+  // `palette` (256 colours 0x00RRGGBB) turns into colours.
   const std::uint32_t* pixels = nullptr;
+  const std::uint8_t* indices = nullptr;
+  const std::uint32_t* palette = nullptr;
+  // Rows 0 … barRows - 1, colours: a band that the host keeps apart from its picture and
+  // shows above it (the windowed menu bar), so that neither is ever copied into the other.
+  const std::uint32_t* bar = nullptr;
+  int barRows = 0;
+  // Where this frame may differ from the one the source handed out before: anywhere when
+  // `whole` (the first frame, a new size, another window), else only inside the areas of
+  // `changed`, which lie inside the frame; an empty `changed` means nothing changed.
+  bool whole = true;
+  std::span<const Area> changed;
+
+  bool empty() const {
+    return width <= 0 || height <= 0 || (pixels == nullptr && indices == nullptr);
+  }
+  // Pixels x … x + count - 1 of row y as colours, into `to`; they must lie in the frame.
+  void copyRow(int x, int y, int count, std::uint32_t* to) const {
+    if (y < barRows) {
+      std::copy_n(bar + offset(x, y), count, to);
+    } else if (indices != nullptr) {
+      const std::uint8_t* from = indices + offset(x, y - barRows);
+      for (int i = 0; i < count; ++i)
+        to[i] = palette[from[i]];
+    } else {
+      std::copy_n(pixels + offset(x, y - barRows), count, to);
+    }
+  }
+  std::uint32_t colour(int x, int y) const {
+    std::uint32_t value = 0;
+    copyRow(x, y, 1, &value);
+    return value;
+  }
+
+ private:
+  std::ptrdiff_t offset(int x, int row) const {
+    return static_cast<std::ptrdiff_t>(row) * width + x;
+  }
 };
 
-// Whoever owns the picture hands it over on demand, so that a screen composes a frame only
-// when it is about to show one, never once per drawing call.
+// Whoever owns the picture hands it over on demand, so that a screen takes a frame only when
+// it is about to show one, never once per drawing call, and copies only what changed.
 class FrameSource {
  public:
   virtual ~FrameSource() = default;
-  // The current picture; valid until the next call.
+  // The current picture; it and its areas stay valid until the next call. Every call starts
+  // the next frame's changes afresh, so a screen that takes a frame and shows less than its
+  // changed areas (a failed copy, a surface it had to make anew) shows the whole picture
+  // next time.
   virtual Frame currentFrame() = 0;
 };
 
@@ -116,7 +172,8 @@ class Screen {
   virtual void close() = 0;
 
   virtual void setTitle(std::string_view title) = 0;
-  // Where pictures come from from now on; nullptr shows nothing new.
+  // Where pictures come from from now on; nullptr shows nothing new. The next frame is shown
+  // whole, whatever it says changed.
   virtual void setFrameSource(FrameSource* source) = 0;
 
   // The next pending input event, if any; never waits.

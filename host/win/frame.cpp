@@ -58,7 +58,11 @@ screen::Frame System::currentFrame() {
   // for frames shown rather than for yields.
   if (frame.pressedButton >= 0 && !frame.pressedHeld && --frame.pressedFramesLeft <= 0)
     frame.pressedButton = -1;
-  return screen::Frame{width, height, frame.picture.data()};
+  screen::Frame shown;
+  shown.width = width;
+  shown.height = height;
+  shown.pixels = frame.picture.data();
+  return shown;
 }
 
 }  // namespace kolra::win

@@ -120,7 +120,7 @@ TEST(MachineVideoMode, DefaultModeGivesTheDisplayBackAndKeepsThePictureInPalette
 
   const screen::Frame frame = screen.captureFrame();
   ASSERT_EQ(frame.width, 8);
-  EXPECT_EQ(frame.pixels[3 * 8 + 2], 0xAA5500u);
+  EXPECT_EQ(frame.colour(2, 3), 0xAA5500u);
 
   EXPECT_TRUE(machine.setVideoMode(kDefaultMode));
   EXPECT_FALSE(screen.isOpen());

@@ -32,7 +32,11 @@ class SolidFrames final : public FrameSource {
   }
   Frame currentFrame() override {
     ++asked;
-    return {width_, height_, pixels_.data()};
+    Frame frame;
+    frame.width = width_;
+    frame.height = height_;
+    frame.pixels = pixels_.data();
+    return frame;
   }
   int asked = 0;
 

@@ -149,7 +149,7 @@ bool SdlScreen::windowGone() const {
 
 void SdlScreen::pollForeign() {
   foreign_->poll();
-  if (foreign_->takeExposed()) stale_ = true;
+  if (foreign_->takeExposed()) stale_ = wholeWanted_ = true;
   if ((stopSignalled() || foreign_->gone()) && !closeQueued_) {
     closeQueued_ = true;
     InputEvent close;
@@ -161,7 +161,7 @@ void SdlScreen::pollForeign() {
   if (foreign_->width() == reportedWidth_ && foreign_->height() == reportedHeight_) return;
   reportedWidth_ = foreign_->width();
   reportedHeight_ = foreign_->height();
-  stale_ = true;
+  stale_ = wholeWanted_ = true;
   InputEvent resize;
   resize.type = InputEvent::Type::resize;
   resize.width = reportedWidth_;

@@ -1,18 +1,28 @@
 #include "host/screen/sdl/sdl_screen.h"
 
 // The SDL screen in one pass. connect() starts SDL's video subsystem; openWindow() and
-// openFullScreen() create the window and its renderer (openSurface) and note the display's
-// refresh interval. The host then draws into its own framebuffer and yields through idle(),
-// which hands the reported Work to the Pacer. The pacer calls back into service() whenever
-// it is due: pump() takes SDL's events, translate() turns them into InputEvents, and queue()
-// lets the HostKeyFilter keep the speed keys for the pacer before the rest join `events_`;
-// then present() asks the FrameSource for the current picture, copies it 1:1 into a
-// streaming texture of the frame's size, lays the speed label over it (drawOverlay) and shows
-// it, at most once per refresh interval, never while the window is minimised and only when
-// the picture may have changed (`stale_`: the program drew or took input). pollEvent()
-// hands out `events_`, pumping when the queue is dry; waitEvent() sleeps in SDL until input
-// arrives, presenting frames meanwhile. close() destroys texture, renderer and window, which
-// gives the desktop back its own mode.
+// openFullScreen() create the window (openSurface), choose how frames reach it and note the
+// display's refresh interval. The host then draws into its own framebuffer and yields through
+// idle(), which hands the reported Work to the Pacer. The pacer calls back into service()
+// whenever it is due: pump() takes SDL's events, translate() turns them into InputEvents, and
+// queue() lets the HostKeyFilter keep the speed keys for the pacer before the rest join
+// `events_`; then present() asks the FrameSource for the current picture and copies only its
+// changed areas, once, to the display, at most once per refresh interval, never while the
+// window is minimised and not at all when nothing changed. A resize, an expose, a restore or a
+// new surface shows the whole picture once. The speed label is drawn over the copied pixels
+// (drawLabel) and the area it covered is copied again when it goes.
+//
+// Frames go into the window's own surface (SDL_GetWindowSurface, then
+// SDL_UpdateWindowSurfaceRects with the changed areas), which on X11 is a shared-memory image
+// the display server copies from: no GPU, no rendering threads, nothing but the changed
+// pixels. SDL would put that surface on OpenGL by itself, which without a GPU means a dozen
+// threads of software rendering, so framebuffer acceleration is off unless the user's
+// SDL_FRAMEBUFFER_ACCELERATION says otherwise. A user who names a renderer
+// (SDL_RENDER_DRIVER) gets it, and so does a window that has no surface to offer (Wayland):
+// then the changed areas go into a streaming texture (SDL_UpdateTexture) that the renderer
+// shows whole. pollEvent() hands out `events_`, pumping when the queue is dry; waitEvent()
+// sleeps in SDL until input arrives, presenting frames meanwhile. close() destroys texture,
+// renderer and window, which gives the desktop back its own mode.
 
 #include <SDL.h>
 
@@ -20,6 +30,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
@@ -79,10 +90,17 @@ constexpr Time kHiddenInterval = std::chrono::milliseconds{16};
 
 struct SdlScreen::Sdl {
   SDL_Window* window = nullptr;
+  // Presenting into the window's surface: the surface last drawn into. SDL makes it anew
+  // after a resize, and then the whole picture goes into the new one.
+  bool useSurface = false;
+  SDL_Surface* surface = nullptr;
+  // Presenting through a renderer.
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  std::vector<SDL_Rect> rects;     // the areas of one present, for SDL
+  std::vector<std::uint32_t> row;  // a row on its way to a surface of another format
 };
 
 SdlScreen::SdlScreen(SpeedSetting speed)
@@ -106,6 +124,9 @@ bool SdlScreen::connect() {
   // Presents are paced by the refresh interval here; a vsync wait inside the renderer would
   // stall the emulated machine as well.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The window's surface stays a plain image unless the user's own setting asks for more:
+  // SDL's environment variables outrank hints set at this priority.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!startVideo(failure_)) return false;
   initialised_ = true;
   return true;
@@ -129,13 +150,20 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
                                     width, height, flags);
   }
   if (sdl_->window == nullptr) return fail("cannot open a window");
+  // A renderer only when the user named one, or when the window has no surface of its own.
   // Another program's window has a visual of its owner's choosing, which OpenGL may not
-  // draw to; the window's own surface takes any.
-  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, foreign_ ? SDL_RENDERER_SOFTWARE : 0);
-  if (sdl_->renderer == nullptr) {
-    bool ok = fail("cannot draw into the window");
-    close();
-    return ok;
+  // draw to; its surface, or the software renderer, takes any.
+  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr) {
+    sdl_->surface = SDL_GetWindowSurface(sdl_->window);
+    sdl_->useSurface = sdl_->surface != nullptr;
+  }
+  if (!sdl_->useSurface) {
+    sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, foreign_ ? SDL_RENDERER_SOFTWARE : 0);
+    if (sdl_->renderer == nullptr) {
+      bool ok = fail("cannot draw into the window");
+      close();
+      return ok;
+    }
   }
   held.release(true);
   // An adopted window's icon and pointer are its owner's business.
@@ -147,10 +175,12 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   int rate = (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) ? mode.refresh_rate : 0;
   if (rate <= 0) rate = 60;
   frameInterval_ = Time{std::chrono::seconds{1}} / std::clamp(rate, 24, 240);
-  SDL_GetRendererOutputSize(sdl_->renderer, &reportedWidth_, &reportedHeight_);
+  outputSize(reportedWidth_, reportedHeight_);
   minimised_ = false;
   stale_ = true;
-  overlayShown_ = false;
+  wholeWanted_ = true;
+  shownLabel_ = Area{};
+  shownLabelText_.clear();
   nextPresent_ = Time::zero();
   return true;
 }
@@ -190,6 +220,8 @@ void SdlScreen::close() {
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
   if (fullScreen_) SDL_ShowCursor(SDL_ENABLE);
   *sdl_ = Sdl{};
+  shownLabel_ = Area{};
+  shownLabelText_.clear();
   fullScreen_ = false;
   minimised_ = false;
   reportedWidth_ = 0;
@@ -199,6 +231,12 @@ void SdlScreen::close() {
 void SdlScreen::setIcon(int width, int height, std::vector<std::uint32_t> pixels) {
   icon_ = WindowIcon{width, height, std::move(pixels)};
   applyWindowIcon(sdl_->window, icon_);
+}
+
+void SdlScreen::setFrameSource(FrameSource* source) {
+  source_ = source;
+  stale_ = true;
+  wholeWanted_ = true;
 }
 
 void SdlScreen::setTitle(std::string_view title) {
@@ -271,16 +309,18 @@ void SdlScreen::translate(const void* raw) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           minimised_ = false;
           stale_ = true;
+          wholeWanted_ = true;
           return;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          if (sdl_->renderer == nullptr) return;
+          if (sdl_->window == nullptr) return;
           int width = 0;
           int height = 0;
-          SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
+          outputSize(width, height);
+          stale_ = true;
+          wholeWanted_ = true;
           if (width == reportedWidth_ && height == reportedHeight_) return;
           reportedWidth_ = width;
           reportedHeight_ = height;
-          stale_ = true;
           event.type = InputEvent::Type::resize;
           event.width = width;
           event.height = height;
@@ -341,7 +381,7 @@ InputEvent SdlScreen::waitEvent() {
     Time now = clock_.now();
     pump(now);
     if (takeEvent(event)) return event;
-    if (now >= nextPresent_) present(now);
+    if (now >= nextPresent_) present(now, false);
     // With nothing new to show, only input can end the wait; a label still up must go
     // again when its time is up.
     bool showing = frameWanted(now) || now < overlayUntil_;
@@ -359,7 +399,7 @@ void SdlScreen::idle(const Work& work) {
 
 Time SdlScreen::service(Time now) {
   pump(now);
-  if (now >= nextPresent_) present(now);
+  if (now >= nextPresent_) present(now, false);
   return nextPresent_;
 }
 
@@ -368,62 +408,204 @@ bool SdlScreen::overlayWanted(Time now) const {
 }
 
 bool SdlScreen::frameWanted(Time now) const {
-  return stale_ || overlayWanted(now) != overlayShown_;
+  return stale_ || wholeWanted_ || overlayWanted(now) != !shownLabelText_.empty();
 }
 
-void SdlScreen::present(Time now) {
+void SdlScreen::outputSize(int& width, int& height) const {
+  if (sdl_->renderer != nullptr)
+    SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
+  else
+    SDL_GetWindowSizeInPixels(sdl_->window, &width, &height);
+}
+
+void SdlScreen::presentNow() {
+  stale_ = true;
+  present(clock_.now(), true);
+}
+
+void SdlScreen::present(Time now, bool unpaced) {
   Sdl& s = *sdl_;
-  bool visible = s.renderer != nullptr && !minimised_ && source_ != nullptr &&
+  bool visible = s.window != nullptr && !minimised_ && source_ != nullptr &&
                  (foreign_ == nullptr || !foreign_->gone());
-  nextPresent_ = now + (visible ? frameInterval_ : kHiddenInterval);
+  if (!unpaced) nextPresent_ = now + (visible ? frameInterval_ : kHiddenInterval);
   if (!visible || !frameWanted(now)) return;
-  bool overlay = overlayWanted(now);
+  stale_ = false;
   Frame frame = source_->currentFrame();
-  if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return;
-  if (s.texture == nullptr || s.textureWidth != frame.width || s.textureHeight != frame.height) {
-    if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  frame.width, frame.height);
-    s.textureWidth = s.texture != nullptr ? frame.width : 0;
-    s.textureHeight = s.texture != nullptr ? frame.height : 0;
-    if (s.texture == nullptr) return;
+  if (frame.empty()) return;
+  std::string label = overlayWanted(now) ? speedLabel(pacer_.speed(), pacer_.paused()) : "";
+  bool renewed = false;  // a surface or texture that holds nothing yet
+  if (!prepareTarget(frame, renewed)) {
+    wholeWanted_ = true;
+    return;
   }
-  void* target = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(s.texture, nullptr, &target, &pitch) != 0) return;
-  auto rowBytes = static_cast<std::size_t>(frame.width) * sizeof(std::uint32_t);
-  for (int y = 0; y < frame.height; ++y) {
-    std::memcpy(static_cast<char*>(target) + static_cast<std::size_t>(y) * pitch,
-                frame.pixels + static_cast<std::size_t>(y) * frame.width, rowBytes);
+  const bool whole = frame.whole || wholeWanted_ || renewed;
+  if (!whole && frame.changed.empty() && label == shownLabelText_) return;
+
+  // The areas to copy: the changed ones, and where the label was, which the label either
+  // leaves or is drawn over again.
+  areas_.clear();
+  if (whole) {
+    areas_.push_back(Area{0, 0, frame.width, frame.height});
+  } else {
+    areas_.assign(frame.changed.begin(), frame.changed.end());
+    if (shownLabel_.width > 0) areas_.push_back(shownLabel_);
   }
-  SDL_UnlockTexture(s.texture);
-  // Only a frame that does not yet cover the drawable (a resize under way) leaves a margin
-  // to blank; clearing the whole drawable every frame would cost as much as the copy.
+  const bool shown =
+      s.useSurface ? presentToSurface(frame, whole, label) : presentToRenderer(frame, label);
+  // Whatever did not reach the display goes with the next frame.
+  wholeWanted_ = !shown;
+  if (!shown) return;
+  ++presented_.frames;
+  if (whole) ++presented_.wholeFrames;
+  shownLabelText_ = label;
+}
+
+namespace {
+
+// The part of `area` inside a width × height picture.
+SDL_Rect clipped(const Area& area, int width, int height) {
+  const int left = std::max(area.x, 0);
+  const int top = std::max(area.y, 0);
+  const int right = std::min(area.x + area.width, width);
+  const int bottom = std::min(area.y + area.height, height);
+  return SDL_Rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+}  // namespace
+
+bool SdlScreen::prepareTarget(const Frame& frame, bool& renewed) {
+  Sdl& s = *sdl_;
+  if (s.useSurface) {
+    // Valid until the window's size changes; SDL then makes another.
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (surface == nullptr) return false;
+    renewed = surface != s.surface;
+    s.surface = surface;
+    return true;
+  }
+  if (s.texture != nullptr && s.textureWidth == frame.width && s.textureHeight == frame.height)
+    return true;
+  if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+  s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                frame.width, frame.height);
+  s.textureWidth = s.texture != nullptr ? frame.width : 0;
+  s.textureHeight = s.texture != nullptr ? frame.height : 0;
+  renewed = true;
+  return s.texture != nullptr;
+}
+
+bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::string& label) {
+  Sdl& s = *sdl_;
+  SDL_Surface* surface = s.surface;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  const int width = std::min(frame.width, surface->w);
+  const int height = std::min(frame.height, surface->h);
+  // Only a frame that does not yet cover the surface (a resize under way) leaves a margin.
+  if (whole && (frame.width < surface->w || frame.height < surface->h))
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  // The window's surface is normally in the frame's own colour format; any other gets each
+  // row converted on the way.
+  const bool sameFormat = surface->format->format == SDL_PIXELFORMAT_RGB888;
+  auto* target = static_cast<char*>(surface->pixels);
+  s.rects.clear();
+  for (const Area& area : areas_) {
+    const SDL_Rect rect = clipped(area, width, height);
+    if (rect.w <= 0 || rect.h <= 0) continue;
+    s.rects.push_back(rect);
+    presented_.pixels += static_cast<std::uint64_t>(rect.w) * static_cast<std::uint64_t>(rect.h);
+    if (!sameFormat) s.row.resize(static_cast<std::size_t>(rect.w));
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+      char* to = target + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
+      if (sameFormat) {
+        frame.copyRow(rect.x, y, rect.w, reinterpret_cast<std::uint32_t*>(to));
+      } else {
+        frame.copyRow(rect.x, y, rect.w, s.row.data());
+        SDL_ConvertPixels(rect.w, 1, SDL_PIXELFORMAT_RGB888, s.row.data(),
+                          rect.w * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
+                          to, surface->pitch);
+      }
+    }
+  }
+  if (!label.empty()) {
+    shownLabel_ = labelArea(label, surface->w, surface->h);
+    const SDL_Rect ground = clipped(shownLabel_, surface->w, surface->h);
+    drawLabel(label, [&](const SDL_Rect& box, bool lit) {
+      SDL_Rect inside = box;
+      SDL_FillRect(
+          surface, &inside,
+          lit ? SDL_MapRGB(surface->format, 255, 255, 255) : SDL_MapRGB(surface->format, 0, 0, 0));
+    });
+    if (ground.w > 0 && ground.h > 0) s.rects.push_back(ground);
+  } else {
+    shownLabel_ = Area{};
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) return SDL_UpdateWindowSurface(s.window) == 0;
+  if (s.rects.empty()) return true;
+  return SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size())) ==
+         0;
+}
+
+bool SdlScreen::presentToRenderer(const Frame& frame, const std::string& label) {
+  Sdl& s = *sdl_;
+  for (const Area& area : areas_) {
+    const SDL_Rect rect = clipped(area, frame.width, frame.height);
+    if (rect.w <= 0 || rect.h <= 0) continue;
+    presented_.pixels += static_cast<std::uint64_t>(rect.w) * static_cast<std::uint64_t>(rect.h);
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s.texture, &rect, &target, &pitch) != 0) return false;
+    for (int y = 0; y < rect.h; ++y)
+      frame.copyRow(rect.x, rect.y + y, rect.w,
+                    reinterpret_cast<std::uint32_t*>(static_cast<char*>(target) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch));
+    SDL_UnlockTexture(s.texture);
+  }
+  // The renderer shows its whole back buffer: the texture, the margin of a frame that does
+  // not yet cover the drawable, and the label.
   if (frame.width < reportedWidth_ || frame.height < reportedHeight_) {
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
   }
   SDL_Rect place{0, 0, frame.width, frame.height};
   SDL_RenderCopy(s.renderer, s.texture, nullptr, &place);
-  if (overlay) drawOverlay(reportedHeight_);
+  if (!label.empty()) {
+    shownLabel_ = labelArea(label, reportedWidth_, reportedHeight_);
+    drawLabel(label, [&](const SDL_Rect& box, bool lit) {
+      const Uint8 level = lit ? 255 : 0;
+      SDL_SetRenderDrawColor(s.renderer, level, level, level, 255);
+      SDL_RenderFillRect(s.renderer, &box);
+    });
+  } else {
+    shownLabel_ = Area{};
+  }
   SDL_RenderPresent(s.renderer);
-  stale_ = false;
-  overlayShown_ = overlay;
+  return true;
 }
 
-void SdlScreen::drawOverlay(int outputHeight) {
-  SDL_Renderer* renderer = sdl_->renderer;
-  std::string label = speedLabel(pacer_.speed(), pacer_.paused());
-  int cell = std::max(2, outputHeight / 120);
-  int margin = 2 * cell;
-  int columns = forEachOverlayCell(label, [](int, int) {});
-  SDL_Rect ground{margin, margin, (columns + 2) * cell, (kGlyphHeight + 2) * cell};
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderFillRect(renderer, &ground);
-  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+namespace {
+
+int labelCell(int outputHeight) {
+  return std::max(2, outputHeight / 120);
+}
+
+}  // namespace
+
+Area SdlScreen::labelArea(const std::string& label, int /*outputWidth*/, int outputHeight) const {
+  const int cell = labelCell(outputHeight);
+  const int margin = 2 * cell;
+  const int columns = forEachOverlayCell(label, [](int, int) {});
+  return Area{margin, margin, (columns + 2) * cell, (kGlyphHeight + 2) * cell};
+}
+
+template <class Fill>
+void SdlScreen::drawLabel(const std::string& label, Fill fill) const {
+  const Area ground = shownLabel_;
+  const int cell = ground.height / (kGlyphHeight + 2);
+  fill(SDL_Rect{ground.x, ground.y, ground.width, ground.height}, false);
   forEachOverlayCell(label, [&](int column, int row) {
-    SDL_Rect lit{margin + (column + 1) * cell, margin + (row + 1) * cell, cell, cell};
-    SDL_RenderFillRect(renderer, &lit);
+    fill(SDL_Rect{ground.x + (column + 1) * cell, ground.y + (row + 1) * cell, cell, cell}, true);
   });
 }
 

@@ -4,6 +4,7 @@
 // (a screensaver daemon's) through SDL2, paced as the period machine. The SDL types stay
 // behind an opaque pointer so that no other layer sees SDL.
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool openFullScreen(int& width, int& height) override;
   void close() override;
   void setTitle(std::string_view title) override;
-  void setFrameSource(FrameSource* source) override { source_ = source; }
+  void setFrameSource(FrameSource* source) override;
   bool pollEvent(InputEvent& event) override;
   InputEvent waitEvent() override;
   void idle(const Work& work) override;
@@ -46,6 +47,18 @@ class SdlScreen final : public Screen, private PacerHooks {
   // The adopted window was destroyed under the screen without a stop signal before it.
   bool windowGone() const;
 
+  // What reached the display so far: frames shown, of them the ones shown whole, and the
+  // pixels copied for them (the label not counted).
+  struct Presented {
+    std::uint64_t frames = 0;
+    std::uint64_t wholeFrames = 0;
+    std::uint64_t pixels = 0;
+  };
+  const Presented& presented() const { return presented_; }
+  // Shows the source's current frame at once, outside the pace, as the next due frame
+  // would be shown: for measurements of presenting alone.
+  void presentNow();
+
  private:
   struct Sdl;  // window, renderer, texture
 
@@ -57,10 +70,16 @@ class SdlScreen final : public Screen, private PacerHooks {
   void pump(Time now);
   void translate(const void* sdlEvent);
   void queue(const InputEvent& event, bool repeat);
-  bool overlayWanted(Time now) const;  // the speed label belongs on the frame
-  bool frameWanted(Time now) const;    // the shown frame is out of date
-  void present(Time now);
-  void drawOverlay(int outputHeight);
+  bool overlayWanted(Time now) const;              // the speed label belongs on the frame
+  bool frameWanted(Time now) const;                // the shown frame may be out of date
+  void outputSize(int& width, int& height) const;  // of the drawable, in pixels
+  void present(Time now, bool unpaced);
+  bool prepareTarget(const Frame& frame, bool& renewed);
+  bool presentToSurface(const Frame& frame, bool whole, const std::string& label);
+  bool presentToRenderer(const Frame& frame, const std::string& label);
+  Area labelArea(const std::string& label, int outputWidth, int outputHeight) const;
+  template <class Fill>
+  void drawLabel(const std::string& label, Fill fill) const;
   bool takeEvent(InputEvent& event);
   void pollForeign();  // foreign_window.cpp
 
@@ -77,10 +96,16 @@ class SdlScreen final : public Screen, private PacerHooks {
   std::deque<InputEvent> events_;
   bool minimised_ = false;
   // Whether the picture may have changed since it was last shown: the program drew or took
-  // input, the window was exposed or resized, or the speed label came or went. An unchanged
-  // picture is not shown again, so a paused or waiting program costs next to nothing.
+  // input, or the window was exposed or resized. Only then is the source asked, and a frame
+  // it says is unchanged is not shown, so a paused or waiting program costs next to nothing.
   bool stale_ = true;
-  bool overlayShown_ = false;
+  // The next frame goes to the display whole: the window was exposed, resized or restored,
+  // or the last frame did not get there.
+  bool wholeWanted_ = true;
+  std::vector<Area> areas_;     // the areas of the frame being presented
+  Area shownLabel_;             // where the speed label is on the display, if it is
+  std::string shownLabelText_;  // and what it says; empty when there is none
+  Presented presented_;
   bool fullScreen_ = false;
   int reportedWidth_ = 0;  // the surface size the host was last told of
   int reportedHeight_ = 0;

@@ -1,0 +1,60 @@
+#pragma once
+
+// Where a host's picture changed since it last handed out a frame. Drawing calls mark the
+// tiles of kTileSize × kTileSize pixels that their figure touches, worked out from the
+// figure itself (a pixel, a rectangle's four edges, the band of an ellipse's outline) and
+// never from the pixels written, so recording costs a few instructions a call whatever the
+// rasteriser does. take() turns the marked tiles into a few rectangles for the next Frame.
+
+#include <cstdint>
+#include <vector>
+
+#include "host/screen/screen.h"
+
+namespace kolra::screen {
+
+class ChangedAreas {
+ public:
+  static constexpr int kTileShift = 3;
+  static constexpr int kTileSize = 1 << kTileShift;
+
+  // A picture of a new size: all of it counts as changed.
+  void resize(int width, int height);
+  void markAll() { whole_ = true; }
+
+  // Device pixels, clipped to the picture; boxes include both corners, left <= right and
+  // top <= bottom (an empty box marks nothing).
+  void markPixel(int x, int y) {
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
+      tiles_[static_cast<std::size_t>(y >> kTileShift) * static_cast<std::size_t>(columns_) +
+             static_cast<std::size_t>(x >> kTileShift)] = 1;
+    }
+  }
+  void markBox(int left, int top, int right, int bottom);
+  // The one-pixel outline of the box: its first and last rows and columns.
+  void markRectangleOutline(int left, int top, int right, int bottom);
+  // The outline of the ellipse inscribed in the box, with a pixel to spare: the
+  // pixels a rasteriser writes for it, however it rounds.
+  void markEllipseOutline(int left, int top, int right, int bottom);
+
+  bool whole() const { return whole_; }
+
+  // Ends the round: whether everything changed, else the changed tiles as rectangles
+  // (moved down by `top`), appended to `out`; then nothing counts as changed.
+  bool take(std::vector<Area>& out, int top = 0);
+
+ private:
+  void markTiles(int left, int top, int right, int bottom);  // clipped device pixels
+
+  int width_ = 0;
+  int height_ = 0;
+  int columns_ = 0;
+  int rows_ = 0;
+  bool whole_ = true;
+  std::vector<std::uint8_t> tiles_;  // 1 where changed, row after row of tiles
+  std::vector<int> previousRow_;     // take(): areas of the tile row above, by first column
+  std::vector<int> currentRow_;      // … and of the row being joined
+};
+
+}  // namespace kolra::screen
