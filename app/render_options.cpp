@@ -225,7 +225,40 @@ std::vector<std::string> renderArguments(const RenderOptions& options) {
 
 std::string_view renderUsage() {
   return "usage: kolra-render [--fullscreen] [--size WxH] [--colours N] [--no-graphics]\n"
-         "                    --steps N [--script EVENTS] [--trace] [--png FILE]\n";
+         "                    --steps N [--script EVENTS] [--trace] [--png FILE]\n"
+         "\n"
+         "Runs kolra's windowed build (or with --fullscreen its full-screen build) without a\n"
+         "display for N animation steps, then writes the final picture and the drawing calls.\n"
+         "\n"
+         "  --fullscreen     the full-screen build\n"
+         "  --size WxH       client area (windowed) or graphics mode (full-screen), 1 to 32767;\n"
+         "                   default 640x480\n"
+         "  --colours N      full-screen: colours of the graphics mode, 1 to 256; default 16\n"
+         "  --no-graphics    full-screen: no graphics mode; every call is made, nothing drawn\n"
+         "  --steps N        end after N steps, 0 to 2147483647 (required)\n"
+         "  --script EVENTS  user events, below\n"
+         "  --trace          print every drawing call on standard output, below\n"
+         "  --png FILE       write the final picture: the client area, or the whole screen in\n"
+         "                   its palette colours; written completely or not at all\n"
+         "  --help, -h       print this and end\n"
+         "\n"
+         "EVENTS: K:EVENT items separated by commas, each delivered after step K (0: before the\n"
+         "first step), those of one step in the order given. EVENT is\n"
+         "  KEY              a key press: F1 ... F12, Space, Esc, Enter, Tab, Left, Right, Up,\n"
+         "                   Down, a ... z or 0 ... 9, each also after Shift+, Ctrl+ or Alt+\n"
+         "  menu:B           windowed: a click on menu button B, 1 ... 9 from the left\n"
+         "  size:WxH         windowed: the client area resized to W x H, 0 to 32767\n"
+         "  close            windowed: the window closed\n"
+         "  key:0xHHHH       full-screen: that raw keyboard word\n"
+         "\n"
+         "Trace lines, logical coordinates with the origin at the centre; COLOUR is #rrggbb\n"
+         "(windowed) or a palette index (full-screen):\n"
+         "  title TEXT | pixel X Y COLOUR | rect X1 Y1 X2 Y2 COLOUR | ellipse X1 Y1 X2 Y2 COLOUR\n"
+         "\n"
+         "Exit status: 0 after a normal run; 1 when the run fails (the picture cannot be\n"
+         "written or held in memory); 2 for a bad argument, before anything runs.\n"
+         "\n"
+         "Example: kolra-render --steps 5000 --script 0:F6,0:F2 --png enlace.png\n";
 }
 
 ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> arguments) {

@@ -122,6 +122,41 @@ TEST(RenderTool, TitlesFollowThePatternCommands) {
   EXPECT_EQ(titles, expected);
 }
 
+TEST(RenderTool, HelpPrintsTheWholeUsageAndOnlyOptionsThatExist) {
+  RunResult run = render({"--help"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* named :
+       {"--fullscreen", "--size", "--colours", "--no-graphics", "--steps", "--script", "--trace",
+        "--png", "menu:B", "size:WxH", "close", "key:0xHHHH", "Shift+", "title TEXT",
+        "ellipse X1 Y1 X2 Y2", "Exit status", "2 for a bad argument"})
+    EXPECT_NE(run.out.find(named), std::string::npos) << named << " is not explained";
+
+  // Every option the help lists is one the tool knows.
+  for (const std::string& line : lines(run.out)) {
+    if (!line.starts_with("  --")) continue;
+    const std::string option = words(line).front();
+    const RunResult tried = render({"--steps", "0", option.substr(0, option.find(','))});
+    EXPECT_EQ(tried.err.find("unknown argument"), std::string::npos) << line;
+  }
+
+  // Its example draws the pattern it names.
+  const std::size_t example = run.out.find("Example: kolra-render ");
+  ASSERT_NE(example, std::string::npos);
+  std::vector<std::string> arguments = words(run.out.substr(example + 22));
+  ASSERT_EQ(arguments.size(), 6u);
+  arguments[5] = (scratch() / "example.png").string();
+  arguments[1] = "1";
+  arguments.push_back("--trace");
+  const RunResult drawn = render(arguments);
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  std::string lastTitle;
+  for (const std::string& line : lines(drawn.out))
+    if (line.starts_with("title ")) lastTitle = line;
+  EXPECT_EQ(lastTitle, "title Enlace");
+  EXPECT_TRUE(fs::exists(arguments[5]));
+}
+
 TEST(RenderTool, ZeroStepsDrawNothing) {
   RunResult run = render({"--steps", "0", "--trace"});
   ASSERT_EQ(run.status, 0) << run.err;
