@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/case_names.h"
 
 namespace kolra::app {
 namespace {
@@ -78,6 +81,29 @@ struct BadArguments {
   std::string_view named;  // what the message must name
 };
 
+// In a failure message and as the case's name: the arguments as given, control characters
+// as \xNN so that a listing of the cases stays one line each.
+std::string shown(const BadArguments& bad) {
+  std::string text;
+  for (std::string_view argument : bad.arguments) {
+    if (!text.empty()) text += ' ';
+    for (char c : argument) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte < 0x7F) {
+        text += c;
+      } else {
+        constexpr char kHex[] = "0123456789abcdef";
+        text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      }
+    }
+  }
+  return text.empty() ? "no arguments" : text;
+}
+
+void PrintTo(const BadArguments& bad, std::ostream* out) {
+  *out << '[' << shown(bad) << "] naming " << bad.named;
+}
+
 class RenderOptionsRefusal : public ::testing::TestWithParam<BadArguments> {};
 
 TEST_P(RenderOptionsRefusal, NamesTheOffendingArgument) {
@@ -127,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Control characters are shown escaped, so the message stays one line.
         BadArguments{{"--steps", "1\n2"}, "1\\x0a2"},
         BadArguments{{"--steps", "1", "--script", "0:\x1b[31mF1"}, "0:\\x1b[31mF1"},
-        BadArguments{{"--steps", "1", "--\r\x7f"}, "--\\x0d\\x7f"}));
+        BadArguments{{"--steps", "1", "--\r\x7f"}, "--\\x0d\\x7f"}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) {
+      return testing::caseName(info.index, shown(info.param));
+    });
 
 TEST(RenderOptions, ShownArgumentsHoldNoControlCharacters) {
   std::string every;
