@@ -162,10 +162,14 @@ std::vector<pid_t> processesRunning(const std::string& path) {
 
 XSession::XSession(std::vector<int> numbers, int width, int height) {
   for (int number : numbers) {
-    std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-    if (::access(lock.c_str(), F_OK) == 0) continue;
-    name_ = ":" + std::to_string(number);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    char lock[64];
+    std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", number);
+    if (::access(lock, F_OK) == 0) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, ":%d", number);
+    name_ = name;
+    char screen[64];
+    std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
     // -ac: the daemon's test connects as another user.
     server_ =
         std::make_unique<Child>(std::vector<std::string>{"Xvfb", name_, "-screen", "0", screen,

@@ -5,11 +5,12 @@
 // selects the window's structure and exposure events there, which fails for an id that names
 // no window, and reads its size. From then on SDL draws into the window (openSurface adopts
 // it with SDL_CreateWindowFrom) and SdlScreen::pollForeign, called whenever the screen pumps
-// its input, turns what the watch saw into the screen's events: a new size becomes a resize,
-// which ends the program's mode so that it starts again at that size; a destroyed window or
-// a stop signal becomes a close request, which ends the program. Requests that fail because
-// the window is gone, SDL's own included, come to onXError instead of ending the process,
-// and nothing is drawn to the window after that.
+// its input, turns what the watch saw into the screen's terms: an unmapped window is shown
+// nothing, as a minimised one; a new size becomes a resize, which ends the program's mode so
+// that it starts again at that size; a destroyed window or a stop signal becomes a close
+// request, which ends the program. Requests that fail because the window is gone, SDL's own
+// included, come to onXError instead of ending the process, and nothing is drawn to the
+// window after that.
 
 #include "host/screen/sdl/foreign_window.h"
 
@@ -96,6 +97,7 @@ bool ForeignWindow::watch(unsigned long id, std::string& failure) {
   }
   width_ = attributes.width;
   height_ = attributes.height;
+  mapped_ = attributes.map_state != IsUnmapped;
   return true;
 }
 
@@ -109,6 +111,11 @@ void ForeignWindow::poll() {
       height_ = event.xconfigure.height;
     } else if (event.type == DestroyNotify && event.xdestroywindow.window == id_) {
       watchedWindowGone = true;
+    } else if (event.type == MapNotify && event.xmap.window == id_) {
+      mapped_ = true;
+      exposed_ = true;
+    } else if (event.type == UnmapNotify && event.xunmap.window == id_) {
+      mapped_ = false;
     } else if (event.type == Expose) {
       exposed_ = true;
     }
@@ -149,6 +156,8 @@ bool SdlScreen::windowGone() const {
 
 void SdlScreen::pollForeign() {
   foreign_->poll();
+  // Frames for a window nobody can see would only cost time.
+  minimised_ = !foreign_->mapped();
   if (foreign_->takeExposed()) stale_ = wholeWanted_ = true;
   if ((stopSignalled() || foreign_->gone()) && !closeQueued_) {
     closeQueued_ = true;

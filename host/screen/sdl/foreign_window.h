@@ -29,6 +29,8 @@ class ForeignWindow {
   int height() const { return height_; }
   // The window was destroyed, or a request about it failed as one on a destroyed window.
   bool gone() const;
+  // Whether the window is mapped: an unmapped window shows nothing drawn into it.
+  bool mapped() const { return mapped_; }
   // Parts of the window were uncovered since the last call and need drawing again.
   bool takeExposed();
 
@@ -38,6 +40,7 @@ class ForeignWindow {
   int width_ = 0;
   int height_ = 0;
   bool exposed_ = false;
+  bool mapped_ = false;
 };
 
 // The daemon ends its screensaver with SIGTERM (and a user at a terminal with SIGINT): from
