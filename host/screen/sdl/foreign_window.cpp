@@ -138,9 +138,10 @@ bool SdlScreen::adoptWindow(unsigned long id) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window id is an X display's.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // Frames go to the window through X's own image requests: an OpenGL context on another
-  // program's window would be drawn to by the driver's own threads after the window is gone.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Frames go to the window through X's own image requests, whatever the user's own setting:
+  // an OpenGL context on another program's window is drawn to by the driver's own threads,
+  // which crash the process when the window is destroyed under them.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (!connect()) return false;
   auto window = std::make_unique<ForeignWindow>();
   if (!window->watch(id, failure_)) return false;
