@@ -1,11 +1,14 @@
 // Frame composition: what the screen shows of the main window.
 //
 // The screen asks for a frame when it presents (currentFrame, as the screen's FrameSource):
-// the menu bar on top, drawn from the items' bitmaps on the menu's grey (drawMenuBar), and
-// the client picture below it, copied row by row into one frame the size of the window
-// surface. A button pressed with the mouse shows inverted while the mouse is held on it, and
-// after a click for kPressedButtonFrames frames handed to the screen, long enough to be
-// seen whatever the program does between two yields.
+// the menu bar on top, drawn from the items' bitmaps on the menu's grey (drawMenuBar) into a
+// picture of its own, and the client picture below it, handed over as it is; neither is
+// copied into the other. The bar is composed again only when it would look different, and
+// the frame names what changed since the last one: the tiles the drawing calls marked in the
+// client's ChangedAreas, the bar when it was composed, or everything after a new size or
+// another window. A button pressed with the mouse shows inverted while the mouse is held on
+// it, and after a click for kPressedButtonFrames frames handed to the screen, long enough to
+// be seen whatever the program does between two yields.
 
 #include <algorithm>
 
@@ -43,25 +46,45 @@ void System::drawMenuBar(const Window& window, raster::RgbFramebuffer& target, i
 }
 
 screen::Frame System::currentFrame() {
-  const Window* window = findWindow(state_->windows.main);
+  Window* window = findWindow(state_->windows.main);
   if (window == nullptr) return {};
   State::Frame& frame = state_->frame;
-  const int menuHeight = menuBarLayout(*window).height;
   const int width = window->clientWidth;
-  const int height = menuHeight + window->clientHeight;
-  if (frame.picture.width() != width || frame.picture.height() != height)
-    frame.picture.resize(width, height);
-  drawMenuBar(*window, frame.picture, 0);
-  for (int y = 0; y < window->clientHeight; ++y)
-    std::copy_n(window->client.row(y), width, frame.picture.row(menuHeight + y));
+  const State::Frame::BarKey key{window->handle, width, menuBarLayout(*window).height,
+                                 frame.pressedButton};
+  // The bar is composed only when it looks different: another window or width, a press or a
+  // release, a change of the menu.
+  const bool barChanged = frame.barStale || key != frame.barKey;
+  if (barChanged) {
+    if (frame.bar.width() != width || frame.bar.height() != key.height)
+      frame.bar.resize(width, key.height);
+    drawMenuBar(*window, frame.bar, 0);
+    frame.barStale = false;
+  }
+  const bool resized = key.window != frame.barKey.window || key.width != frame.barKey.width ||
+                       key.height != frame.barKey.height ||
+                       window->clientHeight != frame.clientHeight;
+  frame.barKey = key;
+  frame.clientHeight = window->clientHeight;
+  frame.areas.clear();
+  const bool whole = window->changes.take(frame.areas, key.height) || resized;
+  if (whole)
+    frame.areas.clear();
+  else if (barChanged && key.height > 0)
+    frame.areas.push_back(screen::Area{0, 0, width, key.height});
+
   // The screen shows only some of the frames between two yields, so a pressed button lasts
   // for frames shown rather than for yields.
   if (frame.pressedButton >= 0 && !frame.pressedHeld && --frame.pressedFramesLeft <= 0)
     frame.pressedButton = -1;
   screen::Frame shown;
   shown.width = width;
-  shown.height = height;
-  shown.pixels = frame.picture.data();
+  shown.height = key.height + window->clientHeight;
+  shown.bar = frame.bar.data();
+  shown.barRows = key.height;
+  shown.pixels = window->client.data();
+  shown.whole = whole;
+  shown.changed = frame.areas;
   return shown;
 }
 

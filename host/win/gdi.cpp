@@ -111,6 +111,8 @@ BOOL System::deleteObject(HGDIOBJ object) {
         return window.dc.pen == object || window.dc.brush == object;
       }))
     return 0;
+  // A bitmap may be on the menu bar, which then shows without it.
+  if (record->kind == GdiObject::Kind::bitmap) state_->frame.barStale = true;
   state_->gdi.objects.remove(object.value);
   return 1;
 }
@@ -129,8 +131,10 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
   Window* window = windowOfDc(dc);
   if (window == nullptr) return 0xFFFFFFFF;
   if (options_.trace) options_.trace->pixel(x, y, colour);
-  const int written = raster::setPixel(window->client, device(x, window->dc.originX),
-                                       device(y, window->dc.originY), toRgb(colour));
+  const int deviceX = device(x, window->dc.originX);
+  const int deviceY = device(y, window->dc.originY);
+  const int written = raster::setPixel(window->client, deviceX, deviceY, toRgb(colour));
+  if (written != 0) window->changes.markPixel(deviceX, deviceY);
   screen::Work& work = state_->gdi.work;
   ++work.calls;
   work.pixels += static_cast<std::uint64_t>(written);
@@ -165,6 +169,17 @@ BOOL System::outline(HDC dc, Outline shape, int left, int top, int right, int bo
   const int written = shape == Outline::rectangle
                           ? raster::frameRectangle(window->client, box, rule, toRgb(colour))
                           : raster::frameEllipse(window->client, box, rule, toRgb(colour));
+  if (written != 0) {
+    // The rule leaves out the right and bottom edges of the box.
+    const int x1 = std::min(box.x1, box.x2);
+    const int y1 = std::min(box.y1, box.y2);
+    const int x2 = std::max(box.x1, box.x2) - 1;
+    const int y2 = std::max(box.y1, box.y2) - 1;
+    if (shape == Outline::rectangle)
+      window->changes.markRectangleOutline(x1, y1, x2, y2);
+    else
+      window->changes.markEllipseOutline(x1, y1, x2, y2);
+  }
   screen::Work& work = state_->gdi.work;
   ++work.calls;
   work.pixels += static_cast<std::uint64_t>(written);
@@ -176,6 +191,7 @@ void System::paintWindow(Window& window) {
   const GdiObject* brush = findObject(window.windowClass->background);
   if (brush != nullptr && brush->kind == GdiObject::Kind::brush && !brush->hollow)
     window.client.fill(toRgb(brush->colour));
+  window.changes.markAll();
   window.invalid = false;
 }
 

@@ -27,6 +27,7 @@ BOOL System::appendMenu(HMENU menu, UINT flags, UINT id, HBITMAP bitmap) {
   Menu* record = state_->menus.records.find(menu.value);
   if (record == nullptr || (flags & MF_BITMAP) == 0) return 0;
   record->items.push_back(Menu::Item{id, bitmap});
+  state_->frame.barStale = true;
   return 1;
 }
 
@@ -35,6 +36,7 @@ BOOL System::destroyMenu(HMENU menu) {
   if (record == nullptr) return 0;
   if (Window* owner = findWindow(record->owner)) owner->menu = {};
   state_->menus.records.remove(menu.value);
+  state_->frame.barStale = true;
   return 1;
 }
 

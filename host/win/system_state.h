@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/raster/framebuffer.h"
+#include "host/screen/changed_areas.h"
 #include "host/win/device_context.h"
 #include "host/win/handle_table.h"
 #include "host/win/resource_formats.h"
@@ -37,6 +38,7 @@ struct System::Window {
   int clientWidth = 0;
   int clientHeight = 0;
   raster::RgbFramebuffer client;  // 0x00RRGGBB
+  screen::ChangedAreas changes;   // of the client, since it was last handed to the screen
   DeviceContext dc;               // the window's own device context
 };
 
@@ -117,10 +119,22 @@ struct System::State {
     screen::Work work;
   } gdi;
 
-  // Frame composition: the frame handed to the screen, and the menu item shown pressed and
-  // for how many more frames.
+  // Frame composition: the menu bar as last composed and what it was composed for, the
+  // areas of the frame handed to the screen, and the menu item shown pressed and for how
+  // many more frames.
   struct Frame {
-    raster::RgbFramebuffer picture;
+    struct BarKey {
+      HWND window;
+      int width = -1;
+      int height = -1;
+      int pressedButton = -1;
+      friend bool operator==(const BarKey&, const BarKey&) = default;
+    };
+    raster::RgbFramebuffer bar;
+    BarKey barKey;
+    bool barStale = true;   // a menu or one of its bitmaps changed
+    int clientHeight = -1;  // of the last frame
+    std::vector<screen::Area> areas;
     int pressedButton = -1;
     int pressedFramesLeft = 0;
     bool pressedHeld = false;  // the mouse is still down on it

@@ -75,6 +75,7 @@ HWND System::createWindow(std::string_view className, std::string_view title, DW
   record->clientWidth = clientWidth;
   record->clientHeight = clientHeight;
   record->client.resize(clientWidth, clientHeight);
+  record->changes.resize(clientWidth, clientHeight);
   record->dc = DeviceContext{0, 0, state_->gdi.stockBlackPen, state_->gdi.stockWhiteBrush};
 
   if (!screen_.openWindow(clientWidth, clientHeight + menuBarHeightFor(menu, clientWidth), title))
@@ -139,6 +140,7 @@ void System::resizeClient(HWND window, int width, int height) {
   // The old picture is not kept; the whole client is repainted, as CS_HREDRAW and
   // CS_VREDRAW ask.
   record->client.resize(width, height);
+  record->changes.resize(width, height);
   sendMessage(window, WM_SIZE, SIZE_RESTORED,
               MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height)));
   if (Window* still = findWindow(window)) still->invalid = true;

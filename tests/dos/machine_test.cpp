@@ -109,6 +109,47 @@ TEST(MachineVideoMode, AModeTooLargeToCountIsRefusedAndTheDisplayGivenBack) {
   }
 }
 
+// The screen copies only what each frame says changed, in palette colours.
+TEST(MachineFrame, FramesNameTheTilesTheFiguresTouched) {
+  constexpr int kTile = screen::ChangedAreas::kTileSize;
+  HeadlessScreen screen(screenOf(640, 480));
+  Machine machine(screen);
+  machine.setVideoMode(kMaxResolutionMode);
+  machine.setLogicalOrigin(319, 239);
+  auto areas = [](const screen::Frame& frame) {
+    return std::vector<screen::Area>(frame.changed.begin(), frame.changed.end());
+  };
+  EXPECT_TRUE(screen.captureFrame().whole) << "a new mode";
+  screen::Frame frame = screen.captureFrame();
+  EXPECT_FALSE(frame.whole);
+  EXPECT_TRUE(frame.changed.empty()) << "nothing drawn";
+
+  machine.setColourIndex(6);
+  machine.setPixel(1, 1);                             // physical 320, 240
+  machine.ellipse(kOutline, 9000, 9000, 9100, 9100);  // off the screen
+  machine.rectangle(1, -100, -100, 100, 100);         // a filled box is not drawn
+  frame = screen.captureFrame();
+  EXPECT_FALSE(frame.whole);
+  EXPECT_EQ(areas(frame),
+            (std::vector<screen::Area>{{320 / kTile * kTile, 240 / kTile * kTile, kTile, kTile}}));
+  EXPECT_EQ(frame.colour(320, 240), 0xAA5500u) << "index 6 through the palette";
+  EXPECT_EQ(frame.colour(321, 240), 0x000000u);
+
+  // An outline marks where it runs: the box's edges, not its inside.
+  machine.rectangle(kOutline, -319, -239, 320, 240);
+  frame = screen.captureFrame();
+  ASSERT_FALSE(frame.whole);
+  std::int64_t marked = 0;
+  bool centre = false;
+  for (const screen::Area& area : frame.changed) {
+    marked += std::int64_t{area.width} * area.height;
+    centre = centre || (area.x <= 320 && area.x + area.width > 320 && area.y <= 240 &&
+                        area.y + area.height > 240);
+  }
+  EXPECT_FALSE(centre);
+  EXPECT_LE(marked, 2 * (640 + 480) * kTile);
+}
+
 TEST(MachineVideoMode, DefaultModeGivesTheDisplayBackAndKeepsThePictureInPaletteColours) {
   HeadlessScreen screen(screenOf(8, 6));
   Machine machine(screen);

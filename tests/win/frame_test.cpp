@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "host/screen/changed_areas.h"
 #include "tests/win/win_fixture.h"
 
 namespace kolra::win {
@@ -30,10 +35,7 @@ class FrameTest : public FrameBytes, public testing::WinTest {
                         system.loadBitmap(task.instance, "bm"));
     return makeWindow(menu);
   }
-  std::uint32_t pixel(const screen::Frame& frame, int x, int y) {
-    return frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
-                        static_cast<std::size_t>(x)];
-  }
+  std::uint32_t pixel(const screen::Frame& frame, int x, int y) { return frame.colour(x, y); }
 };
 
 TEST_F(FrameTest, CurrentFrameComposesMenuBarAndClient) {
@@ -109,6 +111,57 @@ TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
   while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
     EXPECT_NE(message.message, WM_COMMAND);
   EXPECT_EQ(pixel(screen.captureFrame(), 52 + 3, 2), 0x00FF00u);
+}
+
+// Each frame names what changed since the one before, so that the screen copies only that:
+// the tiles a figure touched, the bar when it looks different, everything after a new size
+// or a repaint, and nothing when nothing was drawn.
+TEST_F(FrameTest, FramesNameWhatChangedSinceTheLastOne) {
+  constexpr int kTile = screen::ChangedAreas::kTileSize;
+  const HWND window = openWindow(9);
+  const HDC dc = system.getDC(window);
+  auto take = [this] {
+    const screen::Frame frame = screen.captureFrame();
+    return std::pair{frame.whole,
+                     std::vector<screen::Area>(frame.changed.begin(), frame.changed.end())};
+  };
+  auto pump = [this] {
+    MSG message;
+    while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
+      system.dispatchMessage(message);
+  };
+  EXPECT_TRUE(take().first) << "the first frame";
+  system.showWindow(window, SW_SHOWNORMAL);
+  pump();  // the first WM_PAINT
+  EXPECT_TRUE(take().first) << "the client was painted black";
+  auto [whole, areas] = take();
+  EXPECT_FALSE(whole);
+  EXPECT_TRUE(areas.empty()) << "nothing drawn, nothing changed";
+
+  system.setPixel(dc, 100, 50, 0x000000FF);
+  system.rectangle(dc, 5000, 5000, 6000, 6000);  // off the client: nothing shows
+  std::tie(whole, areas) = take();
+  EXPECT_FALSE(whole);
+  const std::vector<screen::Area> pixelTile{
+      {100 / kTile * kTile, 36 + 50 / kTile * kTile, kTile, kTile}};
+  EXPECT_EQ(areas, pixelTile) << "the pixel's tile, below the bar";
+
+  inject(*inspect.menuClickEvent(2));
+  pump();
+  std::tie(whole, areas) = take();
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(areas, (std::vector<screen::Area>{{0, 0, 640, 36}})) << "the bar, pressed";
+  for (int shown = 1; shown < kPressedButtonFrames; ++shown)
+    EXPECT_TRUE(take().second.empty()) << "still pressed in frame " << shown;
+  EXPECT_EQ(take().second, (std::vector<screen::Area>{{0, 0, 640, 36}})) << "released";
+
+  inject(inspect.resizeEventForClient(300, 200));
+  pump();
+  const screen::Frame resized = screen.captureFrame();
+  EXPECT_TRUE(resized.whole);
+  EXPECT_EQ(resized.width, 300);
+  EXPECT_EQ(resized.barRows, 36 * 2) << "the bar wraps at 300 pixels";
+  EXPECT_TRUE(take().second.empty());
 }
 
 TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {
