@@ -29,9 +29,6 @@ Start start(const std::string& program, std::vector<std::string> settings) {
       fs::temp_directory_path() / ("kolra-start-test-" + std::to_string(::getpid()));
   for (const char* kept : {"HOME", "PATH"})
     if (const char* value = std::getenv(kept)) settings.push_back(std::string(kept) + "=" + value);
-  // The display libraries keep allocations past exit that the leak checker cannot tell from
-  // ours; the rest of the sanitizer stays on.
-  settings.push_back("ASAN_OPTIONS=detect_leaks=0");
   std::vector<char*> environment;
   for (std::string& setting : settings)
     environment.push_back(setting.data());

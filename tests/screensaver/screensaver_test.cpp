@@ -28,13 +28,12 @@ using namespace std::chrono_literals;
 const std::vector<int> kDisplays = {131, 132};
 
 std::map<std::string, std::string> kolraEnvironment(const XSession& x, const std::string& window) {
-  // The X and SDL libraries keep allocations past exit that the leak checker cannot tell
-  // from ours; the rest of the sanitizer stays on. The pace is the default one.
+  // The pace is the default one. The leak checker stays on: the sanitizer build of kolra
+  // carries the suppressions for the X and SDL libraries (tests/lsan.supp).
   return {{"DISPLAY", x.name()},
           {"XSCREENSAVER_WINDOW", window},
           {"WAYLAND_DISPLAY", ""},
-          {"KOLRA_SPEED", ""},
-          {"ASAN_OPTIONS", "detect_leaks=0"}};
+          {"KOLRA_SPEED", ""}};
 }
 
 std::string outputFile(const char* name) {
@@ -278,7 +277,6 @@ TEST_F(ScreensaverTest, TheRealDaemonRunsItWhileActiveAndEndsItAfter) {
                                                           {"HOME", home.string()},
                                                           {"XSCREENSAVER_WINDOW", ""},
                                                           {"WAYLAND_DISPLAY", ""},
-                                                          {"ASAN_OPTIONS", "detect_leaks=0"},
                                                           {"KOLRA_SPEED", ""}};
   auto command = [&](std::vector<std::string> argv) {
     argv.insert(argv.begin(), asUser.begin(), asUser.end());
