@@ -8,7 +8,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
 # What a full configure of build/release needs, for dev.sh run and the hand-built commands.
 library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=("${library_packages[@]}" xvfb xscreensaver)
+# clang and its fuzzer runtime build the fuzz targets.
+test_packages=("${library_packages[@]}" xvfb xscreensaver clang libclang-rt-14-dev)
 # The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it)
 # and the gallery's contact sheet (montage, and a font it can name by its file).
 package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core)
@@ -44,6 +45,8 @@ case "${1:-}" in
     cmake --build --preset debug -j "$jobs"
     ctest --preset debug -j "$jobs"
     bash scripts/check-package.sh
+    # Each libFuzzer target for a short while; scripts/fuzz.sh SECONDS runs them longer.
+    bash scripts/fuzz.sh
     ;;
   *)
     echo "usage: scripts/dev.sh run|test" >&2
