@@ -15,6 +15,7 @@
 
 #include "app/build_choice.h"
 #include "app/screensaver_options.h"
+#include "app/screenshot_writer.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/key_words.h"
 #include "host/dos/machine.h"
@@ -51,20 +52,26 @@ int endingCleanlyWithoutMemory(const char* picture, Run run) {
   }
 }
 
-// The desktop shows the program by the icon its executable carries.
-void showIcon(kolra::screen::SdlScreen& screen) {
+// On a desktop the program's window shows the icon its executable carries, and the screen's
+// screenshot key saves PNG pictures.
+void equip(kolra::screen::SdlScreen& screen) {
   const kolra::win::ResourceEntry* entry = kolra::win::findResource(
       kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
   std::optional<kolra::raster::RgbFramebuffer> icon =
       entry ? kolra::win::parseIcon(entry->bytes) : std::nullopt;
-  if (!icon) return;
-  const auto count = static_cast<std::size_t>(icon->width()) * icon->height();
-  screen.setIcon(icon->width(), icon->height(), {icon->data(), icon->data() + count});
+  if (icon) {
+    const auto count = static_cast<std::size_t>(icon->width()) * icon->height();
+    screen.setIcon(icon->width(), icon->height(), {icon->data(), icon->data() + count});
+  }
+  static const kolra::screen::Screenshots screenshots(
+      kolra::app::pngPictureWriter(),
+      [](const std::string& line) { std::fprintf(stderr, "kolra: %s\n", line.c_str()); });
+  screen.setScreenshots(&screenshots);
 }
 
 int runWindowed(kolra::screen::SpeedSetting speed) {
   kolra::screen::SdlScreen screen(speed);
-  showIcon(screen);
+  equip(screen);
   kolra::win::System system(screen, kolra::resources::embeddedResources(), {});
   return endingCleanlyWithoutMemory("the picture of the window at the size it was given",
                                     [&] { return kolra::windowed::runWindowed(system); });
@@ -72,7 +79,7 @@ int runWindowed(kolra::screen::SpeedSetting speed) {
 
 int runFullScreen(kolra::screen::SpeedSetting speed) {
   kolra::screen::SdlScreen screen(speed);
-  showIcon(screen);
+  equip(screen);
   if (screen.connect()) {
     kolra::dos::Machine machine(screen, {.keyBufferKeys = kolra::dos::kBiosKeyBufferKeys});
     return endingCleanlyWithoutMemory("a picture of the whole display", [&] {

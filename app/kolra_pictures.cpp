@@ -175,12 +175,12 @@ int makeMenuBar(const std::string& path) {
   screen.schedule(0, [&] {
     const kolra::win::MenuBarLayout layout = inspect.menuBarLayout(inspect.mainWindow());
     const kolra::screen::Frame frame = screen.captureFrame();
-    if (!layout.items.empty() && frame.pixels && layout.height <= frame.height) {
+    if (!layout.items.empty() && !frame.empty() && layout.height <= frame.height) {
       const int width = layout.items.back().right;
       bar.resize(width, layout.height);
       for (int y = 0; y < layout.height; ++y)
         for (int x = 0; x < width && x < frame.width; ++x)
-          bar.at(x, y) = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+          bar.at(x, y) = frame.colour(x, y);
     }
     return kolra::screen::InputEvent{};
   });

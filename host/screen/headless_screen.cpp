@@ -1,6 +1,7 @@
 #include "host/screen/headless_screen.h"
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace kolra::screen {
@@ -17,6 +18,8 @@ void HeadlessScreen::schedule(std::int64_t step, std::function<InputEvent()> mak
 bool HeadlessScreen::openWindow(int width, int height, std::string_view title) {
   open_ = true;
   fullScreen_ = false;
+  covering_ = false;
+  hostKeys_.setWindowed(true);
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   title_ = title;
@@ -30,6 +33,8 @@ bool HeadlessScreen::openFullScreen(int& width, int& height) {
   }
   open_ = true;
   fullScreen_ = true;
+  covering_ = false;
+  hostKeys_.setWindowed(false);
   width_ = width = options_.fullScreenWidth;
   height_ = height = options_.fullScreenHeight;
   return true;
@@ -85,6 +90,50 @@ bool HeadlessScreen::takeEnding(InputEvent& event) {
 }
 
 bool HeadlessScreen::pollEvent(InputEvent& event) {
+  while (nextEvent(event))
+    if (!keptByScreen(event)) return true;
+  return false;
+}
+
+InputEvent HeadlessScreen::waitEvent() {
+  // The ending comes again and again, so this ends whatever the script holds.
+  for (;;) {
+    InputEvent event = nextWaitedEvent();
+    if (!keptByScreen(event)) return event;
+  }
+}
+
+bool HeadlessScreen::keptByScreen(InputEvent& event) {
+  if (!options_.screenKeys) return false;
+  switch (hostKeys_.classify(event)) {
+    case HostKeyAction::none:
+      return false;
+    case HostKeyAction::screenshot:
+      if (options_.screenshots)
+        screenshotsTaken_.push_back(options_.screenshots->save(captureFrame(), std::time(nullptr)));
+      return true;
+    case HostKeyAction::coverDisplay: {
+      // The key becomes the resize that the window system reports.
+      if (!open_) return true;
+      if (!covering_) {
+        framedWidth_ = width_;
+        framedHeight_ = height_;
+      }
+      covering_ = !covering_;
+      width_ = covering_ ? options_.fullScreenWidth : framedWidth_;
+      height_ = covering_ ? options_.fullScreenHeight : framedHeight_;
+      event = InputEvent{};
+      event.type = InputEvent::Type::resize;
+      event.width = width_;
+      event.height = height_;
+      return false;
+    }
+    default:
+      return true;  // no pace to change here
+  }
+}
+
+bool HeadlessScreen::nextEvent(InputEvent& event) {
   // The ending waits for the events of its own step; events of later steps, which a program
   // that carries on after the ending could still reach, follow it.
   if (!script_.empty() && script_.front().step <= options_.steps && takeDue(event)) return true;
@@ -92,9 +141,9 @@ bool HeadlessScreen::pollEvent(InputEvent& event) {
   return takeDue(event);
 }
 
-InputEvent HeadlessScreen::waitEvent() {
+InputEvent HeadlessScreen::nextWaitedEvent() {
   InputEvent event;
-  if (pollEvent(event)) return event;
+  if (nextEvent(event)) return event;
   if (!script_.empty()) {
     Scheduled scheduled = std::move(script_.front());
     script_.pop_front();

@@ -13,8 +13,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/screen/host_key_filter.h"
 #include "host/screen/screen.h"
+#include "host/screen/screenshot.h"
 
 namespace kolra::screen {
 
@@ -27,9 +30,14 @@ enum class Ending {
 struct HeadlessOptions {
   std::int64_t steps = 0;
   Ending ending = Ending::closeWindow;
-  bool graphics = true;  // false: openFullScreen fails
-  int fullScreenWidth = 640;
+  bool graphics = true;       // false: openFullScreen fails
+  int fullScreenWidth = 640;  // also the display a window covers after Alt+Enter
   int fullScreenHeight = 480;
+  // The screen's own keys, as a desktop screen has them: Ctrl+F5 saves the picture through
+  // `screenshots`, Alt+Enter makes a window cover the display and back (a resize each time),
+  // and the speed and pause keys are kept from the program. Off, every key is the program's.
+  bool screenKeys = false;
+  const Screenshots* screenshots = nullptr;
 };
 
 class HeadlessScreen : public Screen {
@@ -66,6 +74,8 @@ class HeadlessScreen : public Screen {
   FrameSource* frameSource() const { return frameSource_; }
   // Asks the frame source for its picture now; an empty frame when there is none.
   Frame captureFrame() const;
+  // What each Ctrl+F5 did, in order.
+  const std::vector<ScreenshotResult>& screenshotsTaken() const { return screenshotsTaken_; }
 
  private:
   struct Scheduled {
@@ -73,6 +83,9 @@ class HeadlessScreen : public Screen {
     std::function<InputEvent()> makeEvent;
   };
 
+  bool nextEvent(InputEvent& event);
+  InputEvent nextWaitedEvent();
+  bool keptByScreen(InputEvent& event);
   bool takeDue(InputEvent& event);
   InputEvent deliver(Scheduled& scheduled);
   bool takeEnding(InputEvent& event);
@@ -89,6 +102,11 @@ class HeadlessScreen : public Screen {
   bool open_ = false;
   bool fullScreen_ = false;
   bool endingDelivered_ = false;
+  HostKeyFilter hostKeys_;
+  std::vector<ScreenshotResult> screenshotsTaken_;
+  bool covering_ = false;  // the window covers the display
+  int framedWidth_ = 0;    // the window's own size, to go back to
+  int framedHeight_ = 0;
   int width_ = 0;
   int height_ = 0;
 };

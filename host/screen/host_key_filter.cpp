@@ -12,17 +12,24 @@ bool altHeld(const Modifiers& held) {
   return held.alt;
 }
 
+bool altWithoutCtrl(const Modifiers& held) {
+  return held.alt && !held.ctrl;
+}
+
 struct HostKey {
   Key key;
   HostKeyAction action;
   bool (*screenKey)(const Modifiers& held);  // the modifiers that make the press the screen's
   bool repeats;
+  bool windowOnly;
 };
 
 constexpr HostKey kHostKeys[] = {
-    {Key::f11, HostKeyAction::slower, ctrlWithoutAlt, true},
-    {Key::f12, HostKeyAction::faster, ctrlWithoutAlt, true},
-    {Key::pause, HostKeyAction::togglePause, altHeld, false},
+    {Key::f11, HostKeyAction::slower, ctrlWithoutAlt, true, false},
+    {Key::f12, HostKeyAction::faster, ctrlWithoutAlt, true, false},
+    {Key::pause, HostKeyAction::togglePause, altHeld, false, false},
+    {Key::f5, HostKeyAction::screenshot, ctrlWithoutAlt, false, false},
+    {Key::enter, HostKeyAction::coverDisplay, altWithoutCtrl, false, true},
 };
 
 }  // namespace
@@ -40,11 +47,11 @@ HostKeyAction HostKeyFilter::classify(const InputEvent& event, bool repeat) {
     return HostKeyAction::swallow;
   }
   if (event.type != InputEvent::Type::keyDown) return HostKeyAction::none;
-  const bool screenKey = hostKey.screenKey(event.modifiers);
+  const bool screenKey = hostKey.screenKey(event.modifiers) && (windowed_ || !hostKey.windowOnly);
   if (repeat) {
     // A repeat stays with whoever took the press, whatever the modifiers are by now: holding
     // F11 and then pressing Ctrl does not turn the program's key into the screen's. Speed
-    // keys repeat, pausing does not.
+    // keys repeat; pausing, screenshots and switching the window do not.
     if (!held_[slot]) return HostKeyAction::none;
     return hostKey.repeats && screenKey ? hostKey.action : HostKeyAction::swallow;
   }

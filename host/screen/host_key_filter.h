@@ -1,13 +1,14 @@
 #pragma once
 
 // The keys that belong to the screen rather than to the program: Ctrl+F11 slower, Ctrl+F12
-// faster, Alt+Pause pauses and resumes.
+// faster, Alt+Pause pauses and resumes, Ctrl+F5 saves the picture shown, and in a window
+// Alt+Enter switches between the framed window and one covering the display.
 
 #include "host/screen/screen.h"
 
 namespace kolra::screen {
 
-enum class HostKeyAction { none, slower, faster, togglePause, swallow };
+enum class HostKeyAction { none, slower, faster, togglePause, screenshot, coverDisplay, swallow };
 
 // Sorts input into the screen's own keys and the program's. A key's repeats and release go
 // where its press went, whatever the modifiers are by then, so the program never sees half a
@@ -16,9 +17,13 @@ class HostKeyFilter {
  public:
   // `none` means the event goes to the program; anything else means the screen keeps it.
   HostKeyAction classify(const InputEvent& event, bool repeat = false);
+  // Whether the keys that only a window has (Alt+Enter) are the screen's; a full-screen
+  // surface leaves them to the program.
+  void setWindowed(bool windowed) { windowed_ = windowed; }
 
  private:
-  bool held_[3] = {false, false, false};  // each host key pressed as a screen key
+  bool held_[5] = {};  // each host key pressed as a screen key
+  bool windowed_ = true;
 };
 
 }  // namespace kolra::screen

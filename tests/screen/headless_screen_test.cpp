@@ -141,5 +141,55 @@ TEST(HeadlessScreenTest, IdleCountsStepsAndWork) {
   EXPECT_EQ(screen.totalWork().pixels, 15u);
 }
 
+// A desktop screen keeps its own keys: the program gets the resize that Alt+Enter causes and
+// nothing of Ctrl+F5 or the speed keys. Without screen keys (the render tool) every key is the
+// program's.
+TEST(HeadlessScreenTest, ScreenKeysNeverReachTheProgram) {
+  auto press = [](HeadlessScreen& screen, Key k, Modifiers held) {
+    for (auto type : {InputEvent::Type::keyDown, InputEvent::Type::keyUp}) {
+      InputEvent event = key(k, type);
+      event.modifiers = held;
+      screen.schedule(0, [event] { return event; });
+    }
+  };
+  const Modifiers alt{false, false, true};
+  const Modifiers ctrl{false, true, false};
+  int saved = 0;
+  Screenshots screenshots([&saved](const std::string&, const PictureRows&, std::string& error) {
+    ++saved;
+    error = "only counted";
+    return false;
+  });
+  for (bool screenKeys : {true, false}) {
+    HeadlessScreen screen({.steps = 1,
+                           .fullScreenWidth = 1024,
+                           .fullScreenHeight = 768,
+                           .screenKeys = screenKeys,
+                           .screenshots = &screenshots});
+    ASSERT_TRUE(screen.openWindow(640, 516, "Travendel"));
+    press(screen, Key::enter, alt);
+    press(screen, Key::f5, ctrl);
+    press(screen, Key::f12, ctrl);
+    press(screen, Key::enter, alt);
+    const std::vector<InputEvent> events = pollAll(screen);
+    if (!screenKeys) {
+      EXPECT_EQ(events.size(), 8u) << "every press and release";
+      continue;
+    }
+    auto resize = [](int width, int height) {
+      InputEvent event;
+      event.type = InputEvent::Type::resize;
+      event.width = width;
+      event.height = height;
+      return event;
+    };
+    EXPECT_EQ(events, (std::vector<InputEvent>{resize(1024, 768), resize(640, 516)}));
+    EXPECT_EQ(screen.width(), 640);
+    ASSERT_EQ(screen.screenshotsTaken().size(), 1u);
+    EXPECT_FALSE(screen.screenshotsTaken()[0].saved) << "no picture was shown";
+  }
+  EXPECT_EQ(saved, 0) << "nothing to save: no frame source";
+}
+
 }  // namespace
 }  // namespace kolra::screen

@@ -37,7 +37,10 @@ TEST(HostKeyFilterTest, KeepsTheScreensKeysFromTheProgram) {
       {key(up, Key::f11), false, HostKeyAction::none},
       {key(down, Key::f12, true, true), false, HostKeyAction::none},
       {key(up, Key::f12, true, true), false, HostKeyAction::none},
-      {key(down, Key::f5, true), false, HostKeyAction::none},
+      {key(down, Key::f5), false, HostKeyAction::none},
+      {key(down, Key::f5, true, true), false, HostKeyAction::none},
+      {key(down, Key::enter), false, HostKeyAction::none},
+      {key(down, Key::enter, true, true), false, HostKeyAction::none},
       {key(down, Key::pause), false, HostKeyAction::none},
       {key(up, Key::pause), false, HostKeyAction::none},
       // Alt+Pause toggles once per press, however long it is held.
@@ -46,6 +49,13 @@ TEST(HostKeyFilterTest, KeepsTheScreensKeysFromTheProgram) {
       {key(up, Key::pause, false, true), false, HostKeyAction::swallow},
       {key(down, Key::pause, true, true), false, HostKeyAction::togglePause},
       {key(up, Key::pause), false, HostKeyAction::swallow},
+      // Ctrl+F5 saves the picture and Alt+Enter switches the window, once per press.
+      {key(down, Key::f5, true), false, HostKeyAction::screenshot},
+      {key(down, Key::f5, true), true, HostKeyAction::swallow},
+      {key(up, Key::f5, true), false, HostKeyAction::swallow},
+      {key(down, Key::enter, false, true), false, HostKeyAction::coverDisplay},
+      {key(down, Key::enter, false, true), true, HostKeyAction::swallow},
+      {key(up, Key::enter), false, HostKeyAction::swallow},
       // F11 held as the program's key, then Ctrl pressed: its repeats and its release stay
       // the program's, and the speed does not change.
       {key(down, Key::f11), false, HostKeyAction::none},
@@ -71,6 +81,17 @@ TEST(HostKeyFilterTest, KeepsTheScreensKeysFromTheProgram) {
     EXPECT_EQ(filter.classify(step.event, step.repeat), step.expected) << "step " << index;
     ++index;
   }
+}
+
+TEST(HostKeyFilterTest, AFullScreenSurfaceLeavesAltEnterToTheProgram) {
+  HostKeyFilter filter;
+  filter.setWindowed(false);
+  InputEvent press{InputEvent::Type::keyDown, Key::enter, {false, false, true}};
+  InputEvent release{InputEvent::Type::keyUp, Key::enter, {false, false, true}};
+  EXPECT_EQ(filter.classify(press), HostKeyAction::none);
+  EXPECT_EQ(filter.classify(release), HostKeyAction::none);
+  InputEvent screenshot{InputEvent::Type::keyDown, Key::f5, {false, true, false}};
+  EXPECT_EQ(filter.classify(screenshot), HostKeyAction::screenshot) << "the screen's in both";
 }
 
 }  // namespace

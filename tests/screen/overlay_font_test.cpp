@@ -6,18 +6,21 @@
 #include <string>
 #include <utility>
 
+#include "host/screen/screenshot.h"
 #include "host/screen/speed_label.h"
 
 namespace kolra::screen {
 namespace {
 
 TEST(OverlayFontTest, EveryLabelTheScreenCanShowHasGlyphs) {
-  std::set<std::string> labels = {speedLabel({true, 1.0}, false), speedLabel({}, true)};
+  std::set<std::string> labels = {speedLabel({true, 1.0}, false), speedLabel({}, true),
+                                  std::string(kSavedNotice), std::string(kNotSavedNotice)};
   for (double factor = kMinSpeed; factor <= kMaxSpeed; factor *= 1.07) {
     labels.insert(speedLabel({false, factor}, false));
   }
   for (const std::string& label : labels) {
     for (char character : label) {
+      if (character == ' ') continue;  // a blank cell between words
       EXPECT_TRUE(overlayGlyph(character).has_value()) << "'" << character << "' of " << label;
     }
   }
@@ -33,6 +36,20 @@ TEST(OverlayFontTest, LaysCharactersOutOneCellApart) {
   };
   EXPECT_EQ(lit, expected);
   EXPECT_EQ(forEachOverlayCell("", [](int, int) {}), 0);
+}
+
+// The label lies over the program's picture, below whatever bar the host shows above it.
+TEST(OverlayFontTest, TheLabelBoxStartsBelowTheHostsBar) {
+  for (int pictureTop : {0, 36, 72}) {
+    for (int outputHeight : {100, 516, 1080}) {
+      const OverlayBox box = overlayBox(pictureTop, outputHeight, "x1.5");
+      EXPECT_GT(box.top, pictureTop) << pictureTop << " " << outputHeight;
+      EXPECT_GT(box.left, 0);
+      EXPECT_EQ(box.height, (kGlyphHeight + 2) * box.cell);
+    }
+  }
+  EXPECT_EQ(overlayBox(36, 516, "x1.5").top, overlayBox(0, 516, "x1.5").top + 36)
+      << "the same corner of the picture, whatever the bar's height";
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST_F(FrameTest, CurrentFrameComposesMenuBarAndClient) {
   const screen::Frame frame = screen.captureFrame();
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 36 + 480);
+  EXPECT_EQ(frame.barRows, 36) << "the menu bar is the host's band, not the program's picture";
   EXPECT_EQ(pixel(frame, 0, 0), 0xC0C0C0u) << "the bar's margin";
   for (int button = 0; button < 3; ++button) {
     EXPECT_EQ(pixel(frame, 52 * button + 2, 2), 0x0000FFu) << "the bitmap's first pixel";

@@ -24,7 +24,11 @@ using win::testing::TraceCapture;
 struct WindowedRun {
   explicit WindowedRun(std::int64_t steps, std::span<const win::ResourceEntry> resources =
                                                resources::embeddedResources())
-      : screen({.steps = steps}),
+      : WindowedRun(screen::HeadlessOptions{.steps = steps}, resources) {}
+  explicit WindowedRun(
+      screen::HeadlessOptions options,
+      std::span<const win::ResourceEntry> resources = resources::embeddedResources())
+      : screen(options),
         system(screen, resources, win::SystemOptions{.trace = trace.writer()}),
         program(system) {}
 
@@ -289,6 +293,50 @@ TEST(WindowedSizeTest, AResizeLeavesABlackGroundAndTheAnimationGoesOn) {
   EXPECT_GT(before, 8);
   EXPECT_GT(after, 0) << "the step after the resize draws again";
   EXPECT_LE(after, 8) << "only what that one step drew; the rest was painted black";
+}
+
+// Alt+Enter belongs to the screen: the window covers the display and comes back, and each
+// time the program hears of it only as an ordinary size message, with the menu bar on top.
+TEST(WindowedSizeTest, AltEnterCoversTheDisplayAndBackAsOrdinaryResizes) {
+  WindowedRun run(
+      {.steps = 30, .fullScreenWidth = 1024, .fullScreenHeight = 768, .screenKeys = true});
+  const screen::Modifiers alt{false, false, true};
+  struct Seen {
+    int clientWidth, clientHeight, halfWidth, halfHeight, frameWidth, frameHeight, barRows;
+    std::uint32_t barPixel;
+  };
+  std::vector<Seen> seen;
+  auto look = [&] {
+    const win::HWND window = run.program.mainWindow;
+    const screen::Frame frame = run.system.currentFrame();
+    seen.push_back({run.inspect.clientWidth(window), run.inspect.clientHeight(window),
+                    run.state().halfWidth.value(), run.state().halfHeight.value(), frame.width,
+                    frame.height, frame.barRows, frame.colour(0, 0)});
+  };
+  run.at(5, look);
+  run.key(10, Key::enter, alt);
+  run.at(11, look);
+  run.key(20, Key::enter, alt);
+  run.at(21, look);
+  EXPECT_EQ(run.run(), 0);
+  ASSERT_EQ(seen.size(), 3u);
+  const int bar = seen[0].barRows;
+  const int wideBar = seen[1].barRows;
+  EXPECT_GT(bar, 0);
+  EXPECT_GT(wideBar, 0);
+  // The menu bar is as high as the buttons need at each width; the client has the rest.
+  EXPECT_EQ(seen[1].frameWidth, 1024);
+  EXPECT_EQ(seen[1].frameHeight, 768);
+  EXPECT_EQ(seen[1].clientWidth, 1024);
+  EXPECT_EQ(seen[1].clientHeight, 768 - wideBar);
+  EXPECT_EQ(seen[1].halfWidth, 512);
+  EXPECT_EQ(seen[1].halfHeight, (768 - wideBar) / 2);
+  EXPECT_EQ(seen[2].clientWidth, seen[0].clientWidth) << "back to the framed window's size";
+  EXPECT_EQ(seen[2].clientHeight, seen[0].clientHeight);
+  EXPECT_EQ(seen[2].halfWidth, seen[0].halfWidth);
+  for (const Seen& s : seen)
+    EXPECT_EQ(s.barPixel, 0xC0C0C0u) << "the menu bar's ground at the top left";
+  EXPECT_EQ(run.titles(), std::vector<std::string>{"Travendel"}) << "no command came of it";
 }
 
 TEST(WindowedEndTest, ClosingEndsWithZeroAndReleasesWhatTheProgramHeld) {

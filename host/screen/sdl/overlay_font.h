@@ -2,8 +2,9 @@
 
 // A tiny built-in font for the speed label the screen lays over its frames: 3 × 5 cells per
 // character, each row a three-bit mask, top row first, most significant bit on the left.
-// Only the characters the speed labels use have glyphs.
+// Only the characters the screen's labels use have glyphs.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,9 @@ inline constexpr OverlayGlyph kOverlayGlyphs[] = {
     {'M', {0b101, 0b111, 0b111, 0b101, 0b101}}, {'A', {0b010, 0b101, 0b111, 0b101, 0b101}},
     {'X', {0b101, 0b101, 0b010, 0b101, 0b101}}, {'P', {0b110, 0b101, 0b110, 0b100, 0b100}},
     {'U', {0b101, 0b101, 0b101, 0b101, 0b111}}, {'S', {0b011, 0b100, 0b010, 0b001, 0b110}},
-    {'E', {0b111, 0b100, 0b110, 0b100, 0b111}},
+    {'E', {0b111, 0b100, 0b110, 0b100, 0b111}}, {'V', {0b101, 0b101, 0b101, 0b101, 0b010}},
+    {'D', {0b110, 0b101, 0b101, 0b101, 0b110}}, {'N', {0b101, 0b111, 0b111, 0b111, 0b101}},
+    {'O', {0b111, 0b101, 0b101, 0b101, 0b111}}, {'T', {0b111, 0b010, 0b010, 0b010, 0b010}},
 };
 
 constexpr std::optional<OverlayGlyph> overlayGlyph(char character) {
@@ -58,6 +61,24 @@ int forEachOverlayCell(std::string_view text, Cell cell) {
     column += kGlyphWidth + 1;
   }
   return column > 0 ? column - 1 : 0;
+}
+
+// Where a label goes on a surface `outputHeight` pixels high whose program picture starts at
+// row `pictureTop`: a black box in the picture's top-left corner, cells scaled with the surface.
+struct OverlayBox {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int cell = 0;  // the side of one lit cell
+};
+
+inline OverlayBox overlayBox(int pictureTop, int outputHeight, std::string_view label) {
+  const int cell = std::max(2, outputHeight / 120);
+  const int margin = 2 * cell;
+  const int columns = forEachOverlayCell(label, [](int, int) {});
+  return {margin, std::max(pictureTop, 0) + margin, (columns + 2) * cell,
+          (kGlyphHeight + 2) * cell, cell};
 }
 
 }  // namespace kolra::screen

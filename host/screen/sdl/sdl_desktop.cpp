@@ -162,4 +162,9 @@ void applyWindowIcon(SDL_Window* window, const WindowIcon& icon) {
   SDL_FreeSurface(surface);
 }
 
+bool coverDisplay(SDL_Window* window, bool cover) {
+  if (window == nullptr) return false;
+  return SDL_SetWindowFullscreen(window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
 }  // namespace kolra::screen

@@ -58,4 +58,8 @@ struct WindowIcon {
 
 void applyWindowIcon(SDL_Window* window, const WindowIcon& icon);
 
+// Makes the window a borderless one covering its display (cover) or gives it its frame back;
+// the window then reports its new size as any resize. False when the window stays as it was.
+bool coverDisplay(SDL_Window* window, bool cover);
+
 }  // namespace kolra::screen

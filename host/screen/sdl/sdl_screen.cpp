@@ -5,7 +5,8 @@
 // display's refresh interval. The host then draws into its own framebuffer and yields through
 // idle(), which hands the reported Work to the Pacer. The pacer calls back into service()
 // whenever it is due: pump() takes SDL's events, translate() turns them into InputEvents, and
-// queue() lets the HostKeyFilter keep the speed keys for the pacer before the rest join
+// queue() lets the HostKeyFilter keep the screen's keys (speed, pause, the screenshot,
+// Alt+Enter) before the rest join
 // `events_`; then present() asks the FrameSource for the current picture and copies only its
 // changed areas, once, to the display, at most once per refresh interval, never while the
 // window is minimised and not at all when nothing changed. A resize, an expose, a restore or a
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +171,9 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   // An adopted window's icon and pointer are its owner's business.
   if (foreign_ == nullptr) applyWindowIcon(sdl_->window, icon_);
   fullScreen_ = fullScreen && foreign_ == nullptr;
+  covering_ = false;
+  // Only a window of our own switches between its frame and covering the display.
+  hostKeys_.setWindowed(!fullScreen && foreign_ == nullptr);
   if (fullScreen_) SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   int index = SDL_GetWindowDisplayIndex(sdl_->window);
@@ -260,12 +265,32 @@ void SdlScreen::queue(const InputEvent& event, bool repeat) {
     case HostKeyAction::togglePause:
       pacer_.togglePause();
       break;
+    case HostKeyAction::screenshot:
+      saveScreenshot(now);
+      break;
+    case HostKeyAction::coverDisplay:
+      if (coverDisplay(sdl_->window, !covering_)) covering_ = !covering_;
+      return;
     case HostKeyAction::swallow:
       return;
   }
   // The label shows with the next frame, which is never more than one refresh away.
-  overlayUntil_ = now + kOverlayTime;
+  overlayUntil_ = std::max(overlayUntil_, now + kOverlayTime);
   stale_ = true;
+}
+
+void SdlScreen::saveScreenshot(Time now) {
+  if (screenshots_ == nullptr) return;
+  const Frame frame = source_ != nullptr ? source_->currentFrame() : Frame{};
+  // Taking a frame starts its changes afresh, so the next one shown must be whole.
+  wholeWanted_ = true;
+  const ScreenshotResult result = screenshots_->save(frame, std::time(nullptr));
+  notice_ = result.saved ? kSavedNotice : kNotSavedNotice;
+  noticeUntil_ = now + kOverlayTime;
+}
+
+void SdlScreen::setScreenshots(const Screenshots* screenshots) {
+  screenshots_ = screenshots;
 }
 
 void SdlScreen::translate(const void* raw) {
@@ -407,8 +432,15 @@ bool SdlScreen::overlayWanted(Time now) const {
   return pacer_.paused() || now < overlayUntil_;
 }
 
+std::string SdlScreen::labelText(Time now) const {
+  if (!overlayWanted(now)) return "";
+  // A notice stands in for the speed label while it lasts, paused or not.
+  if (now < noticeUntil_) return notice_;
+  return speedLabel(pacer_.speed(), pacer_.paused());
+}
+
 bool SdlScreen::frameWanted(Time now) const {
-  return stale_ || wholeWanted_ || overlayWanted(now) != !shownLabelText_.empty();
+  return stale_ || wholeWanted_ || labelText(now) != shownLabelText_;
 }
 
 void SdlScreen::outputSize(int& width, int& height) const {
@@ -432,7 +464,7 @@ void SdlScreen::present(Time now, bool unpaced) {
   stale_ = false;
   Frame frame = source_->currentFrame();
   if (frame.empty()) return;
-  std::string label = overlayWanted(now) ? speedLabel(pacer_.speed(), pacer_.paused()) : "";
+  std::string label = labelText(now);
   bool renewed = false;  // a surface or texture that holds nothing yet
   if (!prepareTarget(frame, renewed)) {
     wholeWanted_ = true;
@@ -528,7 +560,7 @@ bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::stri
     }
   }
   if (!label.empty()) {
-    shownLabel_ = labelArea(label, surface->w, surface->h);
+    shownLabel_ = labelArea(label, frame.barRows, surface->h);
     const SDL_Rect ground = clipped(shownLabel_, surface->w, surface->h);
     drawLabel(label, [&](const SDL_Rect& box, bool lit) {
       SDL_Rect inside = box;
@@ -571,7 +603,7 @@ bool SdlScreen::presentToRenderer(const Frame& frame, const std::string& label) 
   SDL_Rect place{0, 0, frame.width, frame.height};
   SDL_RenderCopy(s.renderer, s.texture, nullptr, &place);
   if (!label.empty()) {
-    shownLabel_ = labelArea(label, reportedWidth_, reportedHeight_);
+    shownLabel_ = labelArea(label, frame.barRows, reportedHeight_);
     drawLabel(label, [&](const SDL_Rect& box, bool lit) {
       const Uint8 level = lit ? 255 : 0;
       SDL_SetRenderDrawColor(s.renderer, level, level, level, 255);
@@ -584,19 +616,10 @@ bool SdlScreen::presentToRenderer(const Frame& frame, const std::string& label) 
   return true;
 }
 
-namespace {
-
-int labelCell(int outputHeight) {
-  return std::max(2, outputHeight / 120);
-}
-
-}  // namespace
-
-Area SdlScreen::labelArea(const std::string& label, int /*outputWidth*/, int outputHeight) const {
-  const int cell = labelCell(outputHeight);
-  const int margin = 2 * cell;
-  const int columns = forEachOverlayCell(label, [](int, int) {});
-  return Area{margin, margin, (columns + 2) * cell, (kGlyphHeight + 2) * cell};
+Area SdlScreen::labelArea(const std::string& label, int pictureTop, int outputHeight) const {
+  // In the corner of the program's picture, below the host's menu bar.
+  const OverlayBox box = overlayBox(pictureTop, outputHeight, label);
+  return Area{box.left, box.top, box.width, box.height};
 }
 
 template <class Fill>

@@ -13,6 +13,7 @@
 #include "host/screen/host_key_filter.h"
 #include "host/screen/pacer.h"
 #include "host/screen/screen.h"
+#include "host/screen/screenshot.h"
 #include "host/screen/sdl/sdl_desktop.h"
 
 namespace kolra::screen {
@@ -46,6 +47,8 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool adoptWindow(unsigned long id);
   // The adopted window was destroyed under the screen without a stop signal before it.
   bool windowGone() const;
+  // Where the screenshot key (Ctrl+F5) saves the picture shown; nullptr: nowhere.
+  void setScreenshots(const Screenshots* screenshots);
 
   // What reached the display so far: frames shown, of them the ones shown whole, and the
   // pixels copied for them (the label not counted).
@@ -77,7 +80,9 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool prepareTarget(const Frame& frame, bool& renewed);
   bool presentToSurface(const Frame& frame, bool whole, const std::string& label);
   bool presentToRenderer(const Frame& frame, const std::string& label);
-  Area labelArea(const std::string& label, int outputWidth, int outputHeight) const;
+  Area labelArea(const std::string& label, int pictureTop, int outputHeight) const;
+  std::string labelText(Time now) const;  // empty when no label belongs on the frame
+  void saveScreenshot(Time now);
   template <class Fill>
   void drawLabel(const std::string& label, Fill fill) const;
   bool takeEvent(InputEvent& event);
@@ -114,6 +119,11 @@ class SdlScreen final : public Screen, private PacerHooks {
   Time nextPresent_{Time::zero()};
   Time lastPump_{Time::zero()};
   Time overlayUntil_{Time::zero()};
+  // What the screenshot key said, shown in place of the speed label until noticeUntil_.
+  const Screenshots* screenshots_ = nullptr;
+  std::string notice_;
+  Time noticeUntil_{Time::zero()};
+  bool covering_ = false;  // the window covers its display (Alt+Enter)
 };
 
 }  // namespace kolra::screen
