@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -474,6 +475,49 @@ TEST(RenderTool, ATraceThatCannotBeWrittenIsAFailure) {
   const std::vector<std::string> message = lines(slurp(scratch() / "stderr"));
   ASSERT_EQ(message.size(), 1u);
   EXPECT_NE(message[0].find("No space left on device"), std::string::npos) << message[0];
+}
+
+// A picture the process cannot have ends the run with one line naming what asked for it.
+TEST(RenderTool, RunningOutOfMemoryNamesWhatAskedForThePicture) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing an allocation";
+#else
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
+      {{"--fullscreen", "--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
+      {{"--steps", "3", "--script", "2:size:30000x30000"}, "the size:30000x30000 event at step 2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), KOLRA_RENDER);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const fs::path err = scratch() / "stderr";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // 30000 × 30000 pixels need 3.6 GB; the process may have 1 GB.
+      const rlimit memory{1u << 30, 1u << 30};
+      const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (::setrlimit(RLIMIT_AS, &memory) != 0 || out < 0 || ::dup2(out, 2) < 0) ::_exit(100);
+      ::execv(argv[0], argv.data());
+      ::_exit(101);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.named << ": " << status;
+    const std::vector<std::string> message = lines(slurp(err));
+    ASSERT_EQ(message.size(), 1u) << slurp(err);
+    EXPECT_NE(message[0].find("not enough memory"), std::string::npos) << message[0];
+    EXPECT_NE(message[0].find(c.named), std::string::npos) << message[0];
+  }
+#endif
 }
 
 }  // namespace
