@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Processor use of a paced kolra under a virtual X display without a GPU: the first pattern
-# of each family, in the windowed build (640 x 480 client) and the full-screen build (the
-# whole 1280 x 800 display), at the default speed. For each run: CPU of the kolra process
+# of each family, in the windowed build (640 x 480 client), the full-screen build (the
+# whole 1280 x 800 display) and the screensaver build (drawing on the display's root window,
+# as on a daemon's window of that size), at the default speed. For each run: CPU of the kolra process
 # (user + system time of all its threads) over 6 s after 2 s of warm-up, its thread count,
 # and the X server's CPU over the same 6 s.
 #
-#   scripts/measure-cpu.sh [--display :N] [--kolra PATH] [--seconds S] [windowed|fullscreen ...]
+#   scripts/measure-cpu.sh [--display :N] [--kolra PATH] [--seconds S]
+#                          [windowed|fullscreen|screensaver ...]
 #
-# Needs Xvfb and xdotool; uses build/release/app/kolra unless told otherwise. Settings of
+# Needs Xvfb, xdotool and xwininfo; uses build/release/app/kolra unless told otherwise. Settings of
 # SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment are passed on, so
 # the same script measures the user's own choices too.
 set -euo pipefail
@@ -24,12 +26,12 @@ while [ $# -gt 0 ]; do
     --display) display="$2"; shift 2 ;;
     --kolra) kolra="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
-    windowed | fullscreen) builds+=("$1"); shift ;;
+    windowed | fullscreen | screensaver) builds+=("$1"); shift ;;
     *) echo "measure-cpu: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-[ ${#builds[@]} -eq 0 ] && builds=(windowed fullscreen)
-for tool in Xvfb xdotool; do
+[ ${#builds[@]} -eq 0 ] && builds=(windowed fullscreen screensaver)
+for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "measure-cpu: $tool is missing" >&2; exit 1; }
 done
 [ -x "$kolra" ] || { echo "measure-cpu: $kolra is not built" >&2; exit 1; }
@@ -55,6 +57,10 @@ for build in "${builds[@]}"; do
   for family in Pixel Rect Oval; do
     if [ "$build" = windowed ]; then
       "$kolra" >/dev/null 2>&1 &
+    elif [ "$build" = screensaver ]; then
+      # The family comes as the daemon's settings pass it; no key reaches this build.
+      root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+      XSCREENSAVER_WINDOW="$root" "$kolra" --root --family "${family,,}" >/dev/null 2>&1 &
     else
       (exec -a kolra-fullscreen "$kolra") >/dev/null 2>&1 &
     fi
@@ -62,10 +68,12 @@ for build in "${builds[@]}"; do
     sleep 0.7
     # Keys go to the window under the pointer: there is no window manager to give focus.
     xdotool mousemove 320 300
-    case "$family" in
-      Rect) xdotool key F5 ;;
-      Oval) xdotool key F6 ;;
-    esac
+    if [ "$build" != screensaver ]; then
+      case "$family" in
+        Rect) xdotool key F5 ;;
+        Oval) xdotool key F6 ;;
+      esac
+    fi
     sleep "$warmup"
     start=$(cpu_ticks "$kolra_pid")
     server_start=$(cpu_ticks "$server")
