@@ -81,6 +81,11 @@ std::string figureFault(const Picture& picture, bool symmetric) {
   return {};
 }
 
+long litPixels(const Picture& picture) {
+  return std::count_if(picture.pixels.begin(), picture.pixels.end(),
+                       [](std::uint32_t colour) { return colour != 0; });
+}
+
 // The longest run of one lit colour along a row: outline rectangles make long ones, the
 // first Pixel pattern's diagonal sweeps do not.
 int longestRun(const Picture& picture) {
@@ -141,6 +146,16 @@ TEST_F(ScreensaverTest, DrawsTheFullScreenFiguresInTheWindowAndRestartsAtANewSiz
   Picture resized = settledCapture(*x_, window, kolra.pid(), true);
   EXPECT_EQ(resized.width, 600);
   EXPECT_EQ(figureFault(resized, true), "");
+
+  // The server keeps nothing of a window while it is unmapped: shown again, it gets the
+  // whole picture again, not only what changed since.
+  x_->setMapped(window, false);
+  std::this_thread::sleep_for(300ms);
+  x_->setMapped(window, true);
+  std::this_thread::sleep_for(300ms);
+  Picture shownAgain = settledCapture(*x_, window, kolra.pid(), true);
+  EXPECT_EQ(figureFault(shownAgain, true), "");
+  EXPECT_GE(litPixels(shownAgain), litPixels(resized) * 9 / 10);
 
   ASSERT_EQ(::kill(kolra.pid(), SIGTERM), 0);
   EXPECT_EQ(kolra.wait(5s), 0) << kolra.output();

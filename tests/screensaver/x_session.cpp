@@ -212,6 +212,14 @@ void XSession::resizeWindow(unsigned long window, int width, int height) {
   XSync(display_, False);
 }
 
+void XSession::setMapped(unsigned long window, bool mapped) {
+  if (mapped)
+    XMapWindow(display_, window);
+  else
+    XUnmapWindow(display_, window);
+  XSync(display_, False);
+}
+
 void XSession::destroyWindow(unsigned long window) {
   XDestroyWindow(display_, window);
   XSync(display_, False);

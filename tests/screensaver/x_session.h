@@ -81,6 +81,7 @@ class XSession {
   unsigned long createWindow(int width, int height);
   void resizeWindow(unsigned long window, int width, int height);
   void destroyWindow(unsigned long window);
+  void setMapped(unsigned long window, bool mapped);
   // The window's content as the server holds it now.
   Picture capture(unsigned long window);
 
