@@ -51,12 +51,18 @@ fs::path scratch() {
 }
 
 // Starts kolra-render with its output and errors going to files; the child's id, or -1.
-pid_t spawnRender(std::vector<std::string> arguments, const fs::path& out, const fs::path& err) {
+// The argument vector of kolra-render with these arguments; it points into `arguments`.
+std::vector<char*> renderArgv(std::vector<std::string>& arguments) {
   arguments.insert(arguments.begin(), KOLRA_RENDER);
   std::vector<char*> argv;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
+  return argv;
+}
+
+pid_t spawnRender(std::vector<std::string> arguments, const fs::path& out, const fs::path& err) {
+  std::vector<char*> argv = renderArgv(arguments);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -452,22 +458,7 @@ TEST_F(PngTargetTest, SigtermWhileWritingLeavesNoTemporaryFile) {
 
 TEST(RenderTool, ATraceThatCannotBeWrittenIsAFailure) {
   // /dev/full takes nothing: every write fails for want of space.
-  const pid_t child = [] {
-    std::vector<std::string> arguments = {KOLRA_RENDER, "--steps", "100", "--trace"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (scratch() / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }();
+  const pid_t child = spawnRender({"--steps", "100", "--trace"}, "/dev/full", scratch() / "stderr");
   ASSERT_GT(child, 0);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -493,11 +484,7 @@ TEST(RenderTool, RunningOutOfMemoryNamesWhatAskedForThePicture) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.begin(), KOLRA_RENDER);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = renderArgv(arguments);
     const fs::path err = scratch() / "stderr";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
