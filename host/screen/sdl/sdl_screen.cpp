@@ -24,6 +24,11 @@
 // shows whole. pollEvent() hands out `events_`, pumping when the queue is dry; waitEvent()
 // sleeps in SDL until input arrives, presenting frames meanwhile. close() destroys texture,
 // renderer and window, which gives the desktop back its own mode.
+//
+// A window another program made (adoptWindow, in foreign_window.cpp) is adopted by
+// openSurface in place of a new one; pump() then leaves SDL's events of it untranslated,
+// since its input is its owner's, and pollForeign() reports its size, its end and the stop
+// signals instead.
 
 #include <SDL.h>
 
