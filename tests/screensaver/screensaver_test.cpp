@@ -214,6 +214,7 @@ TEST_F(ScreensaverTest, BadWindowIdsAndOptionsAreRefusedWithOneLine) {
   unsigned long gone = x_->createWindow(50, 50);
   x_->destroyWindow(gone);
   unsigned long window = x_->createWindow(50, 50);
+  unsigned long inputOnly = x_->createInputOnlyWindow(50, 50);
   const struct {
     std::string id;
     std::vector<std::string> arguments;
@@ -224,6 +225,7 @@ TEST_F(ScreensaverTest, BadWindowIdsAndOptionsAreRefusedWithOneLine) {
       {"0x", {}, 1, "not a window id"},
       {hexId(gone), {}, 1, "no window"},
       {"0x7ffffff", {}, 1, "no window"},
+      {hexId(inputOnly), {}, 1, "cannot be drawn on"},
       {hexId(window), {"--family", "square"}, 2, "square"},
       {hexId(window), {"--speed"}, 2, "--speed"},
       {hexId(window), {"--window-id", "0x7ffffff"}, 1, "no window"},

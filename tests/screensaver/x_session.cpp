@@ -207,6 +207,16 @@ unsigned long XSession::createWindow(int width, int height) {
   return window;
 }
 
+unsigned long XSession::createInputOnlyWindow(int width, int height) {
+  XSetWindowAttributes attributes{};
+  Window window =
+      XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
 void XSession::resizeWindow(unsigned long window, int width, int height) {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);

@@ -79,6 +79,8 @@ class XSession {
 
   unsigned long root() const;
   unsigned long createWindow(int width, int height);
+  // A mapped window without pixels, which only takes input.
+  unsigned long createInputOnlyWindow(int width, int height);
   void resizeWindow(unsigned long window, int width, int height);
   void destroyWindow(unsigned long window);
   void setMapped(unsigned long window, bool mapped);

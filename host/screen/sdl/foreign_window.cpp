@@ -95,6 +95,11 @@ bool ForeignWindow::watch(unsigned long id, std::string& failure) {
     failure = "no window " + windowName(id) + " on display " + DisplayString(display_);
     return false;
   }
+  // A window that only takes input has no pixels; drawing to it would fail as a request.
+  if (attributes.c_class == InputOnly) {
+    failure = "window " + windowName(id) + " takes input only and cannot be drawn on";
+    return false;
+  }
   width_ = attributes.width;
   height_ = attributes.height;
   mapped_ = attributes.map_state != IsUnmapped;
