@@ -188,8 +188,9 @@ int main(int argc, char** argv) {
   }
   const RenderOptions& options = *parsed.options;
   if (options.trace && !outputOpen) {
-    std::fprintf(stderr, "kolra-render: --trace: standard output is closed\n");
-    return 2;
+    // Nothing of the trace could be written; no use running for it.
+    std::fprintf(stderr, "kolra-render: cannot write the trace: standard output is closed\n");
+    return 1;
   }
 
   std::optional<kolra::app::PngFile> png;

@@ -468,6 +468,56 @@ TEST(RenderTool, ATraceThatCannotBeWrittenIsAFailure) {
   EXPECT_NE(message[0].find("No space left on device"), std::string::npos) << message[0];
 }
 
+TEST(RenderTool, AClosedStandardOutputIsNoPlaceForATrace) {
+  std::vector<std::string> arguments = {"--steps", "10", "--trace"};
+  std::vector<char*> argv = renderArgv(arguments);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, (scratch() / "stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = -1;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::vector<std::string> message = lines(slurp(scratch() / "stderr"));
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_NE(message[0].find("standard output is closed"), std::string::npos) << message[0];
+}
+
+// A reader that stops early (a pager, head) ends the tool quietly.
+TEST(RenderTool, AClosedPipeEndsTheTraceQuietly) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);  // nobody will read
+  std::vector<std::string> arguments = {"--steps", "100000", "--trace"};
+  std::vector<char*> argv = renderArgv(arguments);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, (scratch() / "stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // As a shell starts it, whatever this process does with SIGPIPE.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t child = -1;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(ends[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  EXPECT_EQ(slurp(scratch() / "stderr"), "");
+}
+
 // A picture the process cannot have ends the run with one line naming what asked for it.
 TEST(RenderTool, RunningOutOfMemoryNamesWhatAskedForThePicture) {
 #if defined(__SANITIZE_ADDRESS__)
