@@ -35,9 +35,10 @@ namespace {
 
 using kolra::raster::RgbFramebuffer;
 
-int fail(const std::string& message) {
+// Status 1 for a failure while drawing or writing, 2 for a bad argument.
+int fail(const std::string& message, int status = 1) {
   std::fprintf(stderr, "kolra-pictures: %s\n", message.c_str());
-  return 1;
+  return status;
 }
 
 // How much of each source pixel along one axis lies under each target pixel, in units of
@@ -150,7 +151,7 @@ int makeIcon(std::string_view sizeText, const std::string& path) {
   int size = 0;
   auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
   if (error != std::errc{} || end != sizeText.data() + sizeText.size() || size < 1 || size > 1024)
-    return fail("icon: the size must be a whole number from 1 to 1024");
+    return fail("icon: the size must be a whole number from 1 to 1024", 2);
   const kolra::win::ResourceEntry* entry = kolra::win::findResource(
       kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
   const std::optional<RgbFramebuffer> icon =
