@@ -239,7 +239,8 @@ std::string_view renderUsage() {
          "  --script EVENTS  user events, below\n"
          "  --trace          print every drawing call on standard output, below\n"
          "  --png FILE       write the final picture: the client area, or the whole screen in\n"
-         "                   its palette colours; written completely or not at all\n"
+         "                   its palette colours; written completely or not at all, and only\n"
+         "                   in place of a regular file (a symbolic link is followed)\n"
          "  --help, -h       print this and end\n"
          "\n"
          "EVENTS: K:EVENT items separated by commas, each delivered after step K (0: before the\n"
@@ -255,8 +256,10 @@ std::string_view renderUsage() {
          "(windowed) or a palette index (full-screen):\n"
          "  title TEXT | pixel X Y COLOUR | rect X1 Y1 X2 Y2 COLOUR | ellipse X1 Y1 X2 Y2 COLOUR\n"
          "\n"
-         "Exit status: 0 after a normal run; 1 when the run fails (the picture cannot be\n"
-         "written or held in memory); 2 for a bad argument, before anything runs.\n"
+         "Exit status: 0 after a normal run; 1 when the run fails (the picture or the trace\n"
+         "cannot be written, or the picture held in memory); 2 for a bad argument, before\n"
+         "anything runs: an unknown or repeated option, a bad value, or a --png target that\n"
+         "is not a regular file or cannot be made.\n"
          "\n"
          "Example: kolra-render --steps 5000 --script 0:F6,0:F2 --png enlace.png\n";
 }
