@@ -12,14 +12,15 @@
 // open. From then on the host takes input (pollEvent, or waitEvent when it has nothing to do but
 // wait) and, at each of the program's yield points, calls idle with the work done since the last
 // one: there the screen paces the emulated machine and, when a frame is due, asks the source for it
-// and presents it. setTitle may come whenever a surface is open. close gives the display back; the
-// host calls setFrameSource(nullptr) before it, and may open a surface again afterwards.
+// and presents what changed. setTitle may come whenever a surface is open. close gives the display
+// back; the host calls setFrameSource(nullptr) before it, and may open a surface again afterwards.
 //
 // Who owns what. The screen is made first and outlives the host layer that uses it; the host
 // holds a reference to it. The FrameSource belongs to the host, never to the screen: the host
 // withdraws it (setFrameSource(nullptr)) before the source goes away or stops having a
-// picture. A Frame's pixels belong to the source and are valid only until its next
-// currentFrame call, so a screen copies what it shows at once. Titles and events are copied
+// picture. A Frame's pixels, menu bar, palette and changed areas belong to the source and are
+// valid only until its next currentFrame call (FrameSource below), so a screen copies what it
+// shows at once. Titles and events are copied
 // by whoever receives them; the strings from failureReason stay valid until the next call
 // that can fail.
 
