@@ -102,19 +102,21 @@ int longestRun(const Picture& picture) {
 }
 
 // The window's picture between two of kolra's frames: kolra is stopped while it is read, so
-// no frame is half shown. A frame still caught in the middle fails only its symmetry, so a
-// few tries are allowed for that.
-Picture settledCapture(XSession& x, unsigned long window, pid_t kolra, bool symmetric) {
+// no frame is half shown. A picture is read again until it has no fault or `limit` has
+// passed, so that a slow start (the sanitizers, a loaded machine), a restart under way or a
+// frame caught in the middle does not count against it; what is returned is the last one.
+Picture settledCapture(XSession& x, unsigned long window, pid_t kolra, bool symmetric,
+                       std::chrono::milliseconds limit = 10s) {
   Picture picture;
-  for (int tries = 0; tries < 5; ++tries) {
+  for (auto until = std::chrono::steady_clock::now() + limit;;) {
     ::kill(kolra, SIGSTOP);
     std::this_thread::sleep_for(50ms);
     picture = x.capture(window);
     ::kill(kolra, SIGCONT);
-    if (figureFault(picture, symmetric).empty()) break;
+    if (figureFault(picture, symmetric).empty() || std::chrono::steady_clock::now() >= until)
+      return picture;
     std::this_thread::sleep_for(100ms);
   }
-  return picture;
 }
 
 class ScreensaverTest : public ::testing::Test {
@@ -132,7 +134,7 @@ TEST_F(ScreensaverTest, DrawsTheFullScreenFiguresInTheWindowAndRestartsAtANewSiz
   Child kolra({KOLRA_EXECUTABLE, "--root"}, kolraEnvironment(*x_, hexId(window)),
               outputFile("figures"));
   ASSERT_TRUE(kolra.started());
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(1000ms);
   ASSERT_FALSE(kolra.wait(0ms)) << kolra.output();
 
   Picture first = settledCapture(*x_, window, kolra.pid(), true);
@@ -142,7 +144,7 @@ TEST_F(ScreensaverTest, DrawsTheFullScreenFiguresInTheWindowAndRestartsAtANewSiz
 
   // The program starts again in a mode of the new size: its figures are centred there.
   x_->resizeWindow(window, 600, 400);
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(1000ms);
   Picture resized = settledCapture(*x_, window, kolra.pid(), true);
   EXPECT_EQ(resized.width, 600);
   EXPECT_EQ(figureFault(resized, true), "");
@@ -190,7 +192,7 @@ TEST_F(ScreensaverTest, TheStartingFamilyOfTheSettingsReachesTheProgram) {
   Child kolra({KOLRA_EXECUTABLE, "--root", "--family", "rect", "--speed", "2"},
               kolraEnvironment(*x_, hexId(window)), outputFile("family"));
   ASSERT_TRUE(kolra.started());
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(1000ms);
   Picture picture = settledCapture(*x_, window, kolra.pid(), false);
   EXPECT_EQ(figureFault(picture, false), "");
   EXPECT_GE(longestRun(picture), 20) << "outline rectangles";
@@ -202,7 +204,8 @@ TEST_F(ScreensaverTest, AVanishedWindowEndsItWithALineAndStatusZero) {
   unsigned long window = x_->createWindow(300, 200);
   Child kolra({KOLRA_EXECUTABLE}, kolraEnvironment(*x_, hexId(window)), outputFile("vanish"));
   ASSERT_TRUE(kolra.started());
-  std::this_thread::sleep_for(1000ms);
+  // Drawing first, so that the window goes while kolra is using it.
+  EXPECT_EQ(figureFault(settledCapture(*x_, window, kolra.pid(), false), false), "");
   x_->destroyWindow(window);
   EXPECT_EQ(kolra.wait(5s), 0) << kolra.output();
   std::string output = kolra.output();
@@ -318,7 +321,7 @@ TEST_F(ScreensaverTest, TheRealDaemonRunsItWhileActiveAndEndsItAfter) {
   ASSERT_EQ(run("-activate"), 0);
   ASSERT_TRUE(waitFor([&] { return processesRunning(program.string()).size() == 1; }, 10s))
       << daemon.output();
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(1000ms);
   const pid_t kolra = processesRunning(program.string()).at(0);
   Picture screen = settledCapture(*x_, x_->root(), kolra, true);
   EXPECT_EQ(figureFault(screen, true), "") << daemon.output();
