@@ -1,6 +1,6 @@
 #include "host/screen/changed_areas.h"
 
-// The tiles are one byte each, a row of them per kTileSize rows of pixels. Marking clips a
+// The tiles are one byte each, a row of them per kTileHeight rows of pixels. Marking clips a
 // figure to the picture first, so a figure far off the picture costs a comparison or two.
 // markEllipseOutline walks the ellipse's rows a band of tiles at a time: in each band the
 // outline lies between the ellipse's widest and narrowest inside span there, taken one row
@@ -26,18 +26,17 @@ constexpr double kEllipseMargin = 1.0;
 void ChangedAreas::resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  columns_ = (width_ + kTileSize - 1) >> kTileShift;
-  rows_ = (height_ + kTileSize - 1) >> kTileShift;
+  columns_ = (width_ + kTileWidth - 1) >> kColumnShift;
+  rows_ = (height_ + kTileHeight - 1) >> kRowShift;
   tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
-  previousRow_.assign(static_cast<std::size_t>(columns_), -1);
-  currentRow_.assign(static_cast<std::size_t>(columns_), -1);
+  joinable_.assign(static_cast<std::size_t>(columns_), Joinable{});
   whole_ = true;
 }
 
 void ChangedAreas::markTiles(int left, int top, int right, int bottom) {
-  const int first = left >> kTileShift;
-  const auto count = static_cast<std::size_t>((right >> kTileShift) - first + 1);
-  for (int row = top >> kTileShift; row <= bottom >> kTileShift; ++row) {
+  const int first = left >> kColumnShift;
+  const auto count = static_cast<std::size_t>((right >> kColumnShift) - first + 1);
+  for (int row = top >> kRowShift; row <= bottom >> kRowShift; ++row) {
     std::memset(tiles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                     static_cast<std::size_t>(first),
                 1, count);
@@ -80,11 +79,22 @@ void ChangedAreas::markEllipseOutline(int left, int top, int right, int bottom) 
   const double b = (static_cast<double>(bottom) - top + 1) / 2;
   const double cx = left + a;
   const double cy = top + b;
-  auto offset = [cy](int y) { return std::abs(y + 0.5 - cy); };
-  auto halfSpan = [a, b](double dy) {
+  auto halfSpanOfOffset = [a, b](double dy) {
     if (dy <= 0.5) return a;
     const double t = dy / b;
     return std::max(t >= 1 ? 0.0 : a * std::sqrt(1 - t * t), 1.0);
+  };
+  // Rows outside the box are outside the ellipse. Each band asks for the row beyond its far
+  // edge, which the next band asks for as its near edge: one root a band.
+  int cachedRow = top - 1;
+  double cachedSpan = -1;
+  auto halfSpan = [&](int y) {
+    if (y < top || y > bottom) return -1.0;
+    if (y != cachedRow) {
+      cachedRow = y;
+      cachedSpan = halfSpanOfOffset(std::abs(y + 0.5 - cy));
+    }
+    return cachedSpan;
   };
   auto column = [firstColumn, lastColumn](double x) {
     return static_cast<int>(
@@ -92,14 +102,23 @@ void ChangedAreas::markEllipseOutline(int left, int top, int right, int bottom) 
   };
 
   for (int bandTop = firstRow; bandTop <= lastRow;) {
-    const int bandBottom = std::min(lastRow, (bandTop | (kTileSize - 1)));
-    const bool straddles = bandTop + 0.5 <= cy && bandBottom + 0.5 >= cy;
-    const double widest = halfSpan(straddles ? 0.0 : std::min(offset(bandTop), offset(bandBottom)));
-    // A neighbour row outside the box is outside the ellipse: the band then holds the
-    // curve's flat end, the whole span.
-    const double narrowest = (bandTop - 1 < top || bandBottom + 1 > bottom)
-                                 ? 0.0
-                                 : halfSpan(std::max(offset(bandTop - 1), offset(bandBottom + 1)));
+    const int bandBottom = std::min(lastRow, (bandTop | (kTileHeight - 1)));
+    // The inside spans of the band's rows lie between its widest, at the row nearest the
+    // centre, and its narrowest, at the row beyond the far edge (an empty row there makes
+    // the band hold the curve's flat end, out to the middle).
+    double widest = 0;
+    double narrowest = 0;
+    if (bandBottom + 0.5 < cy) {
+      narrowest = halfSpan(bandTop - 1);
+      widest = halfSpan(bandBottom);
+    } else if (bandTop + 0.5 > cy) {
+      widest = halfSpan(bandTop);
+      narrowest = halfSpan(bandBottom + 1);
+    } else {
+      widest = a;
+      narrowest = std::min(halfSpan(bandTop - 1), halfSpan(bandBottom + 1));
+    }
+    narrowest = std::max(narrowest, 0.0);
     const double base = cx - 0.5;
     const int leftFrom = column(std::floor(base - widest - kEllipseMargin));
     const int leftTo = column(std::ceil(base - narrowest + 1 + kEllipseMargin));
@@ -121,33 +140,38 @@ bool ChangedAreas::take(std::vector<Area>& out, int top) {
     std::fill(tiles_.begin(), tiles_.end(), 0);
     return true;
   }
-  // previousRow_ holds, by first column, the areas that the tile row above ended with.
-  std::fill(previousRow_.begin(), previousRow_.end(), -1);
+  // joinable_ holds, by first column, the last area that began there and the tile row it
+  // reached; an area of the row below with the same columns extends it.
   for (int row = 0; row < rows_; ++row) {
     std::uint8_t* tiles =
         tiles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
-    const int y = (row << kTileShift) + top;
-    const int height = std::min(kTileSize, height_ - (row << kTileShift));
-    std::fill(currentRow_.begin(), currentRow_.end(), -1);
+    const int y = (row << kRowShift) + top;
+    const int height = std::min(kTileHeight, height_ - (row << kRowShift));
     for (int column = 0; column < columns_; ++column) {
+      // Unchanged tiles are passed over eight at a time.
+      std::uint64_t eight = 0;
+      while (column + 8 <= columns_ && (std::memcpy(&eight, tiles + column, 8), eight == 0))
+        column += 8;
+      if (column >= columns_) break;
       if (tiles[column] == 0) continue;
       const int first = column;
       while (column + 1 < columns_ && tiles[column + 1] != 0)
         ++column;
       std::fill(tiles + first, tiles + column + 1, std::uint8_t{0});
-      const int x = first << kTileShift;
-      const int width = std::min((column + 1) << kTileShift, width_) - x;
-      const int above = previousRow_[static_cast<std::size_t>(first)];
-      if (above >= 0 && out[static_cast<std::size_t>(above)].width == width) {
-        out[static_cast<std::size_t>(above)].height += height;
-        currentRow_[static_cast<std::size_t>(first)] = above;
+      const int x = first << kColumnShift;
+      const int width = std::min((column + 1) << kColumnShift, width_) - x;
+      Joinable& above = joinable_[static_cast<std::size_t>(first)];
+      if (above.row == row - 1 && above.area < out.size() && out[above.area].width == width) {
+        out[above.area].height += height;
       } else {
-        currentRow_[static_cast<std::size_t>(first)] = static_cast<int>(out.size());
+        above.area = out.size();
         out.push_back(Area{x, y, width, height});
       }
+      above.row = row;
     }
-    std::swap(previousRow_, currentRow_);
   }
+  // Rows are counted afresh next time.
+  std::fill(joinable_.begin(), joinable_.end(), Joinable{});
   return false;
 }
 

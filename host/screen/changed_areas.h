@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a host's picture changed since it last handed out a frame. Drawing calls mark the
-// tiles of kTileSize × kTileSize pixels that their figure touches, worked out from the
+// tiles of kTileWidth × kTileHeight pixels that their figure touches, worked out from the
 // figure itself (a pixel, a rectangle's four edges, the band of an ellipse's outline) and
 // never from the pixels written, so recording costs a few instructions a call whatever the
 // rasteriser does. take() turns the marked tiles into a few rectangles for the next Frame.
@@ -15,8 +15,12 @@ namespace kolra::screen {
 
 class ChangedAreas {
  public:
-  static constexpr int kTileShift = 3;
-  static constexpr int kTileSize = 1 << kTileShift;
+  // Narrow tiles follow the steep sides of a curve closely; a row of them is what a copy
+  // reads in one go.
+  static constexpr int kColumnShift = 2;
+  static constexpr int kRowShift = 3;
+  static constexpr int kTileWidth = 1 << kColumnShift;
+  static constexpr int kTileHeight = 1 << kRowShift;
 
   // A picture of a new size: all of it counts as changed.
   void resize(int width, int height);
@@ -27,8 +31,8 @@ class ChangedAreas {
   void markPixel(int x, int y) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
-      tiles_[static_cast<std::size_t>(y >> kTileShift) * static_cast<std::size_t>(columns_) +
-             static_cast<std::size_t>(x >> kTileShift)] = 1;
+      tiles_[static_cast<std::size_t>(y >> kRowShift) * static_cast<std::size_t>(columns_) +
+             static_cast<std::size_t>(x >> kColumnShift)] = 1;
     }
   }
   void markBox(int left, int top, int right, int bottom);
@@ -53,8 +57,11 @@ class ChangedAreas {
   int rows_ = 0;
   bool whole_ = true;
   std::vector<std::uint8_t> tiles_;  // 1 where changed, row after row of tiles
-  std::vector<int> previousRow_;     // take(): areas of the tile row above, by first column
-  std::vector<int> currentRow_;      // … and of the row being joined
+  struct Joinable {
+    std::size_t area = 0;
+    int row = -2;
+  };
+  std::vector<Joinable> joinable_;  // take(): by first column, the area that may grow down
 };
 
 }  // namespace kolra::screen

@@ -111,7 +111,8 @@ TEST(MachineVideoMode, AModeTooLargeToCountIsRefusedAndTheDisplayGivenBack) {
 
 // The screen copies only what each frame says changed, in palette colours.
 TEST(MachineFrame, FramesNameTheTilesTheFiguresTouched) {
-  constexpr int kTile = screen::ChangedAreas::kTileSize;
+  constexpr int kTileWidth = screen::ChangedAreas::kTileWidth;
+  constexpr int kTileHeight = screen::ChangedAreas::kTileHeight;
   HeadlessScreen screen(screenOf(640, 480));
   Machine machine(screen);
   machine.setVideoMode(kMaxResolutionMode);
@@ -130,8 +131,9 @@ TEST(MachineFrame, FramesNameTheTilesTheFiguresTouched) {
   machine.rectangle(1, -100, -100, 100, 100);         // a filled box is not drawn
   frame = screen.captureFrame();
   EXPECT_FALSE(frame.whole);
-  EXPECT_EQ(areas(frame),
-            (std::vector<screen::Area>{{320 / kTile * kTile, 240 / kTile * kTile, kTile, kTile}}));
+  EXPECT_EQ(areas(frame), (std::vector<screen::Area>{{320 / kTileWidth * kTileWidth,
+                                                      240 / kTileHeight * kTileHeight, kTileWidth,
+                                                      kTileHeight}}));
   EXPECT_EQ(frame.colour(320, 240), 0xAA5500u) << "index 6 through the palette";
   EXPECT_EQ(frame.colour(321, 240), 0x000000u);
 
@@ -147,7 +149,7 @@ TEST(MachineFrame, FramesNameTheTilesTheFiguresTouched) {
                         area.y + area.height > 240);
   }
   EXPECT_FALSE(centre);
-  EXPECT_LE(marked, 2 * (640 + 480) * kTile);
+  EXPECT_LE(marked, 2 * (640 * kTileHeight + 480 * kTileWidth));
 }
 
 TEST(MachineVideoMode, DefaultModeGivesTheDisplayBackAndKeepsThePictureInPaletteColours) {

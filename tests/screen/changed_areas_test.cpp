@@ -10,7 +10,8 @@
 namespace kolra::screen {
 namespace {
 
-constexpr int kTile = ChangedAreas::kTileSize;
+constexpr int kTileWidth = ChangedAreas::kTileWidth;
+constexpr int kTileHeight = ChangedAreas::kTileHeight;
 
 bool covered(const std::vector<Area>& areas, int x, int y) {
   for (const Area& a : areas)
@@ -43,21 +44,21 @@ TEST(ChangedAreasTest, APixelMarksItsTileCutToThePicture) {
     int x, y;
     std::vector<Area> expected;
   };
-  // 100 × 50: the last column of tiles is 100 - 96 = 4 wide, the last row 50 - 48 = 2 high.
-  const int lastX = 100 / kTile * kTile;
-  const int lastY = 50 / kTile * kTile;
+  // 101 × 50: the last column and row of tiles are cut short by the picture's edge.
+  const int lastX = 100 / kTileWidth * kTileWidth;
+  const int lastY = 49 / kTileHeight * kTileHeight;
   const Case cases[] = {
-      {0, 0, {{0, 0, kTile, kTile}}},
-      {kTile + 1, kTile - 1, {{kTile, 0, kTile, kTile}}},
-      {99, 49, {{lastX, lastY, 100 - lastX, 50 - lastY}}},
+      {0, 0, {{0, 0, kTileWidth, kTileHeight}}},
+      {kTileWidth + 1, kTileHeight - 1, {{kTileWidth, 0, kTileWidth, kTileHeight}}},
+      {100, 49, {{lastX, lastY, 101 - lastX, 50 - lastY}}},
       {-1, 0, {}},
-      {100, 0, {}},
+      {101, 0, {}},
       {0, 50, {}},
       {0, -1, {}},
   };
   for (const Case& c : cases) {
     ChangedAreas changes;
-    changes.resize(100, 50);
+    changes.resize(101, 50);
     std::vector<Area> areas;
     changes.take(areas);
     changes.markPixel(c.x, c.y);
@@ -77,11 +78,12 @@ TEST(ChangedAreasTest, NeighbouringTilesJoinIntoFewAreasMovedDownByTheBar) {
   changes.markBox(-50, -50, 1 << 30, -1);  // wholly above the picture: nothing
   EXPECT_FALSE(changes.take(areas, 36));
   ASSERT_EQ(areas.size(), 2u);
-  const int left = 10 / kTile * kTile;
-  const int top = 10 / kTile * kTile;
-  EXPECT_EQ(areas[0], (Area{left, top + 36, (100 / kTile + 1) * kTile - left,
-                            (60 / kTile + 1) * kTile - top}));
-  EXPECT_EQ(areas[1], (Area{600 / kTile * kTile, 400 / kTile * kTile + 36, kTile, kTile}));
+  const int left = 10 / kTileWidth * kTileWidth;
+  const int top = 10 / kTileHeight * kTileHeight;
+  EXPECT_EQ(areas[0], (Area{left, top + 36, (100 / kTileWidth + 1) * kTileWidth - left,
+                            (60 / kTileHeight + 1) * kTileHeight - top}));
+  EXPECT_EQ(areas[1], (Area{600 / kTileWidth * kTileWidth, 400 / kTileHeight * kTileHeight + 36,
+                            kTileWidth, kTileHeight}));
 
   // A rectangle's outline marks its edges, not what they enclose.
   areas.clear();

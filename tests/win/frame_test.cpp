@@ -118,7 +118,8 @@ TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
 // the tiles a figure touched, the bar when it looks different, everything after a new size
 // or a repaint, and nothing when nothing was drawn.
 TEST_F(FrameTest, FramesNameWhatChangedSinceTheLastOne) {
-  constexpr int kTile = screen::ChangedAreas::kTileSize;
+  constexpr int kTileWidth = screen::ChangedAreas::kTileWidth;
+  constexpr int kTileHeight = screen::ChangedAreas::kTileHeight;
   const HWND window = openWindow(9);
   const HDC dc = system.getDC(window);
   auto take = [this] {
@@ -143,8 +144,9 @@ TEST_F(FrameTest, FramesNameWhatChangedSinceTheLastOne) {
   system.rectangle(dc, 5000, 5000, 6000, 6000);  // off the client: nothing shows
   std::tie(whole, areas) = take();
   EXPECT_FALSE(whole);
-  const std::vector<screen::Area> pixelTile{
-      {100 / kTile * kTile, 36 + 50 / kTile * kTile, kTile, kTile}};
+  const std::vector<screen::Area> pixelTile{{100 / kTileWidth * kTileWidth,
+                                             36 + 50 / kTileHeight * kTileHeight, kTileWidth,
+                                             kTileHeight}};
   EXPECT_EQ(areas, pixelTile) << "the pixel's tile, below the bar";
 
   inject(*inspect.menuClickEvent(2));
