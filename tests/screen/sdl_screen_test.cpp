@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The real screen needs a display; without one these tests check only that connecting
@@ -25,25 +26,33 @@ bool haveDisplay() {
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
-class SolidFrames final : public FrameSource {
+// A source whose frames say exactly what the test makes them say.
+class ScriptedFrames final : public FrameSource {
  public:
-  SolidFrames(int width, int height) : width_(width), height_(height) {
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0x00FF8000);
-  }
+  ScriptedFrames(int width, int height)
+      : width_(width),
+        height_(height),
+        pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0x00336699) {}
   Frame currentFrame() override {
     ++asked;
     Frame frame;
     frame.width = width_;
     frame.height = height_;
     frame.pixels = pixels_.data();
+    frame.whole = std::exchange(nextWhole, false);
+    shownAreas = std::exchange(nextAreas, {});
+    frame.changed = shownAreas;
     return frame;
   }
+  bool nextWhole = true;
+  std::vector<Area> nextAreas;
   int asked = 0;
 
  private:
   int width_;
   int height_;
   std::vector<std::uint32_t> pixels_;
+  std::vector<Area> shownAreas;
 };
 
 TEST(MissingDisplayReasonTest, NamesTheSettingNobodyAnswersAt) {
@@ -148,7 +157,7 @@ TEST(SdlScreenTest, WindowShowsFramesOnlyWhenPresentingAndClosesTwice) {
   SdlScreen screen;
   ASSERT_TRUE(screen.connect()) << screen.failureReason();
   ASSERT_TRUE(screen.openWindow(320, 200, "Travendel")) << screen.failureReason();
-  SolidFrames frames(320, 200);
+  ScriptedFrames frames(320, 200);
   screen.setFrameSource(&frames);
   screen.setTitle("Dolmen");
 
@@ -175,7 +184,7 @@ TEST(SdlScreenTest, FullScreenReportsTheDisplaysSize) {
   ASSERT_TRUE(screen.openFullScreen(width, height)) << screen.failureReason();
   EXPECT_GT(width, 0);
   EXPECT_GT(height, 0);
-  SolidFrames frames(width, height);
+  ScriptedFrames frames(width, height);
   screen.setFrameSource(&frames);
   screen.idle(Work{});
   EXPECT_EQ(frames.asked, 1);
@@ -189,6 +198,46 @@ TEST(SdlScreenTest, RefusesAnEmptyWindow) {
   ASSERT_TRUE(screen.connect()) << screen.failureReason();
   EXPECT_FALSE(screen.openWindow(0, 200, "Travendel"));
   EXPECT_FALSE(screen.failureReason().empty());
+}
+
+// SDL's dummy driver has a window surface like a real display's, and shows nothing.
+class DummyDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_TRUE(screen.connect()) << screen.failureReason();
+    ASSERT_TRUE(screen.openWindow(320, 200, "Travendel")) << screen.failureReason();
+  }
+  SdlScreen screen;
+};
+
+TEST_F(DummyDisplayTest, OnlyWhatChangedIsPresentedAndNothingWhenNothingDid) {
+  ScriptedFrames frames(320, 200);
+  screen.setFrameSource(&frames);
+  screen.presentNow();
+  EXPECT_EQ(screen.presented().frames, 1u);
+  EXPECT_EQ(screen.presented().wholeFrames, 1u);
+  EXPECT_EQ(screen.presented().pixels, 320u * 200u);
+
+  // The program yields without drawing for a while: frames are asked for now and then, but
+  // none is presented.
+  for (int i = 0; i < 20; ++i)
+    screen.presentNow();
+  EXPECT_GE(frames.asked, 21);
+  EXPECT_EQ(screen.presented().frames, 1u) << "no change, no present";
+
+  // Two areas, one reaching past the picture's edge: only their pixels are copied.
+  frames.nextAreas = {{10, 20, 8, 4}, {316, 196, 8, 8}};
+  screen.presentNow();
+  EXPECT_EQ(screen.presented().frames, 2u);
+  EXPECT_EQ(screen.presented().wholeFrames, 1u);
+  EXPECT_EQ(screen.presented().pixels, 320u * 200u + 8u * 4u + 4u * 4u);
+
+  // A source handed over again is shown whole, whatever its frame says.
+  screen.setFrameSource(&frames);
+  screen.presentNow();
+  EXPECT_EQ(screen.presented().wholeFrames, 2u);
 }
 
 }  // namespace
