@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -34,10 +35,6 @@ std::map<std::string, std::string> kolraEnvironment(const XSession& x, const std
           {"XSCREENSAVER_WINDOW", window},
           {"WAYLAND_DISPLAY", ""},
           {"KOLRA_SPEED", ""}};
-}
-
-std::string outputFile(const char* name) {
-  return ::testing::TempDir() + "kolra-screensaver-" + name + ".txt";
 }
 
 // Why the picture is not one the full-screen build draws in 16 colours, or empty: a fault
@@ -126,7 +123,19 @@ class ScreensaverTest : public ::testing::Test {
     x_ = std::make_unique<XSession>(kDisplays, 800, 600);
     if (!x_->ready()) GTEST_SKIP() << x_->failure();
   }
+  void TearDown() override {
+    for (const std::string& file : outputs_)
+      std::remove(file.c_str());
+  }
+  // Where a child's output goes, named for this process too: suites run at the same time on
+  // one machine share the folder.
+  std::string outputFile(const char* name) {
+    outputs_.push_back(::testing::TempDir() + "kolra-screensaver-" + std::to_string(::getpid()) +
+                       "-" + name + ".txt");
+    return outputs_.back();
+  }
   std::unique_ptr<XSession> x_;
+  std::vector<std::string> outputs_;
 };
 
 TEST_F(ScreensaverTest, DrawsTheFullScreenFiguresInTheWindowAndRestartsAtANewSize) {
