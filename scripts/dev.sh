@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian machine: installs what is missing, builds, then either starts
-# kolra (run) or runs every test under AddressSanitizer and UndefinedBehaviorSanitizer (test).
+# kolra (run), runs every test under AddressSanitizer and UndefinedBehaviorSanitizer (test),
+# or serves the browser page on 127.0.0.1 (web).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -13,6 +14,9 @@ test_packages=("${library_packages[@]}" xvfb xscreensaver clang libclang-rt-14-d
 # The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it)
 # and the gallery's contact sheet (montage, and a font it can name by its file).
 package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core)
+# The WebAssembly build (its zlib and libpng come from Debian's sources) and the browser test.
+web_packages=(emscripten node-acorn nodejs dpkg-dev xz-utils)
+browser_packages=(chromium)
 
 install_missing() {
   local missing=()
@@ -30,6 +34,13 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The page in web/dist and kolra-render.js for Node, in build/web.
+build_web() {
+  bash web/fetch-sources.sh build/web-sources
+  NODE_PATH=/usr/share/nodejs cmake --preset web
+  NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$jobs"
+}
+
 case "${1:-}" in
   run)
     # build/release is configured in full, as the hand-built commands expect it, but only
@@ -39,8 +50,16 @@ case "${1:-}" in
     cmake --build --preset release -j "$jobs" --target kolra kolra-render
     exec ./build/release/app/kolra
     ;;
+  web)
+    install_missing cmake "${web_packages[@]}"
+    build_web
+    exec node web/serve.js web/dist "${KOLRA_WEB_PORT:-8000}"
+    ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+# The WebAssembly build (its zlib and libpng come from Debian's sources) and the browser test.
+web_packages=(emscripten node-acorn nodejs dpkg-dev xz-utils)
+browser_packages=(chromium)
     cmake --preset debug
     cmake --build --preset debug -j "$jobs"
     ctest --preset debug -j "$jobs"
@@ -49,7 +68,7 @@ case "${1:-}" in
     bash scripts/fuzz.sh
     ;;
   *)
-    echo "usage: scripts/dev.sh run|test" >&2
+    echo "usage: scripts/dev.sh run|test|web" >&2
     exit 2
     ;;
 esac

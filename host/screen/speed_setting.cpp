@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kolra::screen {
+
+namespace {
+
+// The whole text as a plain decimal number. strtod alone would also take leading blanks, a
+// plus sign and hexadecimal; the floating-point from_chars is not in every C++ library this
+// builds with (emscripten's has none).
+bool readDecimal(const char* text, double& value) {
+  const char* digits = text[0] == '-' ? text + 1 : text;
+  if (!std::isdigit(static_cast<unsigned char>(digits[0])) && digits[0] != '.') return false;
+  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return false;
+  char* stop = nullptr;
+  errno = 0;
+  value = std::strtod(text, &stop);
+  return stop != text && *stop == '\0' && errno != ERANGE;
+}
+
+}  // namespace
 
 SpeedParseResult parseSpeedSetting(const char* text) {
   if (text == nullptr) return {SpeedSetting{}, {}};
@@ -32,9 +50,8 @@ SpeedParseResult parseSpeedSetting(const char* text) {
     return {SpeedSetting{true, 1.0}, {}};
   }
   double factor = 0;
-  auto [stop, error] = std::from_chars(text, end, factor);
-  if (text == end || error != std::errc{} || stop != end || !std::isfinite(factor) ||
-      factor < kMinSpeed || factor > kMaxSpeed) {
+  if (!readDecimal(text, factor) || !std::isfinite(factor) || factor < kMinSpeed ||
+      factor > kMaxSpeed) {
     return refuse();
   }
   return {SpeedSetting{false, factor}, {}};

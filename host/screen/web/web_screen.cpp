@@ -1,0 +1,322 @@
+#include "host/screen/web/web_screen.h"
+
+// The web screen in one pass. The page's script (web/page.js) owns the canvas and the DOM
+// handlers; it keeps the input it sees in a queue and notes each animation frame the browser
+// offers. connect() checks that the page has a canvas to give; openWindow() and
+// openFullScreen() size it. The host yields through idle(), which hands the reported Work to
+// the Pacer; the pacer sleeps on the PageClock, and each sleep lets the browser run its
+// handlers. Whenever the pacer's hooks are due, service() runs: pump() takes the page's
+// queued input, queue() lets the HostKeyFilter keep the speed keys for the pacer (and the
+// screenshot key for the page) before the rest join `events_`, and present() copies the
+// FrameSource's picture to the canvas once per animation frame when it may have changed. A
+// program that never waits (speed "max") still gives the page a turn every few milliseconds,
+// so the page stays responsive.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace kolra::screen {
+
+namespace {
+
+// The page's side, in web/page.js.
+// clang-format off
+EM_JS(int, pageConnect, (), { return Module.kolraPage.connect() ? 1 : 0; });
+EM_JS(int, pageOpen, (int width, int height, int fullScreen, const char* title), {
+  return Module.kolraPage.open(width, height, fullScreen !== 0, UTF8ToString(title)) ? 1 : 0;
+});
+EM_JS(void, pageDisplaySize, (int* width, int* height), {
+  const size = Module.kolraPage.displaySize();
+  HEAP32[width >> 2] = size.width;
+  HEAP32[height >> 2] = size.height;
+});
+EM_JS(void, pageClose, (), { Module.kolraPage.close(); });
+EM_JS(void, pageSetTitle, (const char* title), { Module.kolraPage.setTitle(UTF8ToString(title)); });
+EM_JS(int, pageNextEvent, (int* record, char* name, int nameSize), {
+  const event = Module.kolraPage.nextEvent();
+  if (!event) return 0;
+  const fields = [event.type, event.shift, event.ctrl, event.alt, event.repeat,
+                  event.x, event.y, event.width, event.height];
+  for (let i = 0; i < fields.length; ++i) HEAP32[(record >> 2) + i] = fields[i] | 0;
+  stringToUTF8(event.name || "", name, nameSize);
+  return 1;
+});
+EM_JS(int, pageFrameDue, (), { return Module.kolraPage.frameDue() ? 1 : 0; });
+EM_JS(void, pagePut, (const std::uint8_t* rgba, int x, int y, int width, int height,
+                      int frameWidth, int frameHeight), {
+  Module.kolraPage.put(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height,
+                       frameWidth, frameHeight);
+});
+EM_JS(void, pageLabel, (const char* text), { Module.kolraPage.label(UTF8ToString(text)); });
+EM_JS(void, pageScreenshot, (), { Module.kolraPage.screenshot(); });
+EM_JS(void, pageStatus, (double calls), { Module.kolraPage.status(calls); });
+// clang-format on
+
+// The page's input records: the type codes web/page.js uses.
+enum PageEventType { kKeyDown = 1, kKeyUp, kClick, kButtonDown, kResize, kClose };
+
+struct KeyName {
+  std::string_view name;  // KeyboardEvent.code, or for the keypad what the key means now
+  Key key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"F1", Key::f1},          {"F2", Key::f2},
+    {"F3", Key::f3},          {"F4", Key::f4},
+    {"F5", Key::f5},          {"F6", Key::f6},
+    {"F7", Key::f7},          {"F8", Key::f8},
+    {"F9", Key::f9},          {"F10", Key::f10},
+    {"F11", Key::f11},        {"F12", Key::f12},
+    {"ArrowLeft", Key::left}, {"ArrowRight", Key::right},
+    {"ArrowUp", Key::up},     {"ArrowDown", Key::down},
+    {"Space", Key::space},    {"Escape", Key::escape},
+    {"Enter", Key::enter},    {"Tab", Key::tab},
+    {"Pause", Key::pause},
+};
+
+Key keyNamed(std::string_view name) {
+  for (const KeyName& row : kKeyNames) {
+    if (row.name == name) return row.key;
+  }
+  // "KeyA" … "KeyZ" and "Digit0" … "Digit9" carry the character the hosts use.
+  if (name.size() == 4 && name.starts_with("Key") && name[3] >= 'A' && name[3] <= 'Z')
+    return static_cast<Key>(name[3] - 'A' + 'a');
+  if (name.size() == 6 && name.starts_with("Digit") && name[5] >= '0' && name[5] <= '9')
+    return static_cast<Key>(name[5]);
+  return Key::other;
+}
+
+// How long the speed label stays after a speed key.
+constexpr Time kLabelTime = std::chrono::milliseconds{1500};
+// pollEvent() asks the page for new input at most this often.
+constexpr Time kPumpInterval = std::chrono::milliseconds{1};
+// The pacer's hooks run at least this often, so an animation frame is seldom missed.
+constexpr Time kServiceInterval = std::chrono::milliseconds{4};
+// Longest stretch without giving the browser a turn, when the machine never waits.
+constexpr Time kYieldInterval = std::chrono::milliseconds{15};
+// waitEvent() looks for input this often.
+constexpr int kWaitSliceMs = 8;
+
+}  // namespace
+
+Time PageClock::now() {
+  return std::chrono::duration_cast<Time>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now()));
+}
+
+void PageClock::sleepUntil(Time until) {
+  Time left = until - now();
+  if (left <= Time::zero()) return;
+  emscripten_sleep(
+      static_cast<unsigned>(std::ceil(std::chrono::duration<double, std::milli>(left).count())));
+}
+
+WebScreen::WebScreen(SpeedSetting speed) : pacer_(clock_, kPeriodMachine, speed) {}
+
+WebScreen::~WebScreen() {
+  close();
+}
+
+bool WebScreen::connect() {
+  if (pageConnect()) return true;
+  failure_ = "cannot reach a display: the page has no canvas to draw on";
+  return false;
+}
+
+bool WebScreen::openWindow(int width, int height, std::string_view title) {
+  if (width <= 0 || height <= 0) {
+    failure_ = "cannot open a window of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels";
+    return false;
+  }
+  std::string name(title);
+  if (!pageOpen(width, height, 0, name.c_str())) {
+    failure_ = "cannot open a window: the page has no canvas to draw on";
+    return false;
+  }
+  open_ = true;
+  stale_ = true;
+  return true;
+}
+
+bool WebScreen::openFullScreen(int& width, int& height) {
+  // The display's own resolution, as the desktop build takes the desktop's mode.
+  pageDisplaySize(&width, &height);
+  if (width <= 0 || height <= 0 || !pageOpen(width, height, 1, "Kolra")) {
+    failure_ = "cannot take the display: the page has no canvas to draw on";
+    return false;
+  }
+  open_ = true;
+  stale_ = true;
+  return true;
+}
+
+void WebScreen::close() {
+  if (!open_) return;
+  pageClose();
+  open_ = false;
+}
+
+void WebScreen::setTitle(std::string_view title) {
+  if (!open_) return;
+  std::string name(title);
+  pageSetTitle(name.c_str());
+}
+
+void WebScreen::queue(const InputEvent& event, bool repeat) {
+  // Ctrl+F5 saves what the canvas shows, as the desktop screen's screenshot key does.
+  bool screenshotKey = event.key == Key::f5 && event.modifiers == Modifiers{false, true, false};
+  if (event.type == InputEvent::Type::keyDown && screenshotKey && !repeat) {
+    screenshotHeld_ = true;
+    present(clock_.now());
+    pageScreenshot();
+    return;
+  }
+  if (event.type == InputEvent::Type::keyDown && screenshotHeld_ && event.key == Key::f5) return;
+  if (event.type == InputEvent::Type::keyUp && screenshotHeld_ && event.key == Key::f5) {
+    screenshotHeld_ = false;
+    return;
+  }
+  switch (hostKeys_.classify(event, repeat)) {
+    case HostKeyAction::none:
+      events_.push_back(event);
+      return;
+    case HostKeyAction::slower:
+      pacer_.slower();
+      break;
+    case HostKeyAction::faster:
+      pacer_.faster();
+      break;
+    case HostKeyAction::togglePause:
+      pacer_.togglePause();
+      break;
+    case HostKeyAction::swallow:
+      return;
+  }
+  labelUntil_ = clock_.now() + kLabelTime;
+}
+
+void WebScreen::pump(Time now) {
+  lastPump_ = now;
+  int record[9];
+  char name[32];
+  while (pageNextEvent(record, name, sizeof name)) {
+    InputEvent event;
+    event.modifiers = {record[1] != 0, record[2] != 0, record[3] != 0};
+    switch (record[0]) {
+      case kKeyDown:
+      case kKeyUp:
+        event.type = record[0] == kKeyDown ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
+        event.key = keyNamed(name);
+        break;
+      case kClick:
+      case kButtonDown:
+        event.type = record[0] == kClick ? InputEvent::Type::click : InputEvent::Type::buttonDown;
+        event.modifiers = {};
+        event.x = record[5];
+        event.y = record[6];
+        break;
+      case kResize:
+        event = InputEvent{};
+        event.type = InputEvent::Type::resize;
+        event.width = record[7];
+        event.height = record[8];
+        stale_ = true;
+        break;
+      case kClose:
+        event = InputEvent{};
+        event.type = InputEvent::Type::close;
+        break;
+      default:
+        continue;
+    }
+    queue(event, record[4] != 0);
+  }
+}
+
+bool WebScreen::takeEvent(InputEvent& event) {
+  // A paused machine takes no input; only a close request gets through to end it.
+  auto next = events_.begin();
+  if (pacer_.paused()) {
+    next = std::find_if(events_.begin(), events_.end(),
+                        [](const InputEvent& e) { return e.type == InputEvent::Type::close; });
+  }
+  if (next == events_.end()) return false;
+  event = *next;
+  events_.erase(next);
+  stale_ = true;  // the host may redraw in answer
+  return true;
+}
+
+bool WebScreen::interrupted() {
+  return std::any_of(events_.begin(), events_.end(),
+                     [](const InputEvent& e) { return e.type == InputEvent::Type::close; });
+}
+
+bool WebScreen::pollEvent(InputEvent& event) {
+  if (events_.empty()) {
+    Time now = clock_.now();
+    if (now - lastPump_ >= kPumpInterval) pump(now);
+  }
+  return takeEvent(event);
+}
+
+InputEvent WebScreen::waitEvent() {
+  InputEvent event;
+  for (;;) {
+    Time now = clock_.now();
+    pump(now);
+    if (takeEvent(event)) return event;
+    if (pageFrameDue()) present(now);
+    showLabel(now);
+    lastYield_ = now;
+    emscripten_sleep(kWaitSliceMs);
+  }
+}
+
+void WebScreen::idle(const Work& work) {
+  if (work.calls != 0 || work.pixels != 0) stale_ = true;
+  calls_ += work.calls;
+  pacer_.idle(work, *this);
+}
+
+Time WebScreen::service(Time now) {
+  pump(now);
+  if (pageFrameDue()) present(now);
+  showLabel(now);
+  if (now - lastYield_ >= kYieldInterval) {
+    lastYield_ = now;
+    emscripten_sleep(0);
+  }
+  return now + kServiceInterval;
+}
+
+void WebScreen::showLabel(Time now) {
+  bool wanted = pacer_.paused() || now < labelUntil_;
+  std::string text = wanted ? speedLabel(pacer_.speed(), pacer_.paused()) : std::string();
+  if (text != label_) pageLabel(text.c_str());
+  label_ = std::move(text);
+}
+
+void WebScreen::present(Time) {
+  pageStatus(static_cast<double>(calls_));
+  if (!open_ || source_ == nullptr || !stale_) return;
+  Frame frame = source_->currentFrame();
+  if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return;
+  std::size_t count = static_cast<std::size_t>(frame.width) * frame.height;
+  rgba_.resize(count * 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t pixel = frame.pixels[i];
+    rgba_[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
+    rgba_[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
+    rgba_[4 * i + 2] = static_cast<std::uint8_t>(pixel);
+    rgba_[4 * i + 3] = 255;
+  }
+  pagePut(rgba_.data(), 0, 0, frame.width, frame.height, frame.width, frame.height);
+  stale_ = false;
+}
+
+}  // namespace kolra::screen

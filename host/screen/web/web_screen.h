@@ -1,0 +1,70 @@
+#pragma once
+
+// The screen of the browser page: the window or the full-screen surface is a canvas, input
+// comes from the page's key, mouse and resize handlers, and the period machine's pace is kept
+// by sleeping where the desktop screen sleeps. The program's blocking loops stay as they are:
+// a sleep hands the browser its turn (asyncify) and the program resumes where it slept.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/screen/pacer.h"
+#include "host/screen/screen.h"
+
+namespace kolra::screen {
+
+// The browser's monotonic clock; sleeping gives the page its turn.
+class PageClock final : public Clock {
+ public:
+  Time now() override;
+  void sleepUntil(Time until) override;
+};
+
+class WebScreen final : public Screen, private PacerHooks {
+ public:
+  explicit WebScreen(SpeedSetting speed = SpeedSetting{});
+  ~WebScreen() override;
+  WebScreen(const WebScreen&) = delete;
+  WebScreen& operator=(const WebScreen&) = delete;
+
+  bool connect() override;
+  std::string_view failureReason() const override { return failure_; }
+  bool openWindow(int width, int height, std::string_view title) override;
+  bool openFullScreen(int& width, int& height) override;
+  void close() override;
+  void setTitle(std::string_view title) override;
+  void setFrameSource(FrameSource* source) override { source_ = source; }
+  bool pollEvent(InputEvent& event) override;
+  InputEvent waitEvent() override;
+  void idle(const Work& work) override;
+
+ private:
+  Time service(Time now) override;
+  bool interrupted() override;
+
+  void pump(Time now);
+  void queue(const InputEvent& event, bool repeat);
+  bool takeEvent(InputEvent& event);
+  void present(Time now);
+  void showLabel(Time now);
+
+  PageClock clock_;
+  Pacer pacer_;
+  HostKeyFilter hostKeys_;
+  std::string failure_;
+  FrameSource* source_ = nullptr;
+  std::deque<InputEvent> events_;
+  bool open_ = false;
+  // Whether the picture may have changed since it was last put on the canvas.
+  bool stale_ = true;
+  std::string label_;               // the speed label the page shows, empty for none
+  bool screenshotHeld_ = false;     // the screenshot key's release stays with the screen
+  std::vector<std::uint8_t> rgba_;  // the rows handed to the canvas, as it wants them
+  std::uint64_t calls_ = 0;         // drawing calls so far, for the page's status line
+  Time lastPump_{Time::zero()};
+  Time lastYield_{Time::zero()};
+  Time labelUntil_{Time::zero()};
+};
+
+}  // namespace kolra::screen

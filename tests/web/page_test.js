@@ -1,0 +1,291 @@
+// The page in a real browser: headless Chromium loads web/dist from a local server and is
+// driven over the DevTools protocol (on a pipe, so no port is opened). Checks, from the
+// page's title and from screenshots, that the windowed build shows "Travendel", its menu bar
+// and non-black figures; that F5 reaches the program ("Dolmen") while the page stays loaded;
+// and that the full-screen build shows only the 16 palette colours and ends on Esc.
+//   node page_test.js DIST_DIR
+// Exits 77 (skipped) when there is no Chromium or no built page.
+'use strict';
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const {serve} = require('../../web/serve.js');
+
+const dist = process.argv[2];
+function skip(why) {
+  console.log(`skipped: ${why}`);
+  process.exit(77);
+}
+if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) {
+  skip(`no built page at ${dist} (build the web preset first)`);
+}
+function findChromium() {
+  if (process.env.KOLRA_CHROMIUM) return process.env.KOLRA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const folder of (process.env.PATH || '').split(':')) {
+      const candidate = path.join(folder, name);
+      if (folder && fs.existsSync(candidate)) return candidate;
+    }
+  }
+  return null;
+}
+const chromium = findChromium();
+if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
+
+// --- a PNG decoder for Chromium's screenshots (8-bit RGB or RGBA, not interlaced) ---
+function decodePng(bytes) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unexpected PNG format');
+      channels = {2: 3, 6: 4}[body[9]];
+      if (!channels) throw new Error(`unexpected PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1)
+        predictor = a;
+      else if (filter === 2)
+        predictor = b;
+      else if (filter === 3)
+        predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + predictor) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      line.copy(pixels, (y * width + x) * 3, x * channels, x * channels + 3);
+    }
+    previous = line;
+  }
+  return {width, height, at: (x, y) => pixels.readUIntBE((y * width + x) * 3, 3)};
+}
+
+// --- the DevTools protocol over --remote-debugging-pipe ---
+function startBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolra-chromium-'));
+  const flags = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--force-color-profile=srgb', '--window-size=1024,768', '--hide-scrollbars',
+    `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank'
+  ];
+  // Chromium refuses to start as root with its sandbox; only then is it turned off.
+  if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
+  const child =
+      childProcess.spawn(chromium, flags, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+  let log = '';
+  child.stderr.on('data', (chunk) => {
+    log = (log + chunk).slice(-4000);
+  });
+  const pending = new Map();
+  const listeners = [];
+  let nextId = 1;
+  let buffered = Buffer.alloc(0);
+  child.stdio[4].on('data', (chunk) => {
+    buffered = Buffer.concat([buffered, chunk]);
+    let end;
+    while ((end = buffered.indexOf(0)) >= 0) {
+      const message = JSON.parse(buffered.toString('utf8', 0, end));
+      buffered = buffered.subarray(end + 1);
+      if (message.id && pending.has(message.id)) {
+        const {resolve, reject} = pending.get(message.id);
+        pending.delete(message.id);
+        if (message.error)
+          reject(new Error(JSON.stringify(message.error)));
+        else
+          resolve(message.result);
+      } else {
+        listeners.forEach((listener) => listener(message));
+      }
+    }
+  });
+  const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, {resolve, reject});
+    child.stdio[3].write(JSON.stringify({id, method, params, sessionId}) + '\0');
+  });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  return {
+    send,
+    listeners,
+    log: () => log,
+    close: async () => {
+      child.kill();
+      await exited;
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function main() {
+  const server = await new Promise((resolve) => serve(dist, 0, resolve));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = startBrowser();
+  const failures = [];
+  const check = (ok, what) => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (!ok) failures.push(what);
+  };
+  try {
+    const {targetInfos} = await browser.send('Target.getTargets');
+    const target = targetInfos.find((info) => info.type === 'page');
+    const {sessionId} =
+        await browser.send('Target.attachToTarget', {targetId: target.targetId, flatten: true});
+    const page = (method, params) => browser.send(method, params, sessionId);
+    const evaluate = async (expression) =>
+        (await page('Runtime.evaluate', {expression, returnByValue: true})).result.value;
+    const waitFor = async (expression, what, seconds = 20) => {
+      const until = Date.now() + seconds * 1000;
+      while (Date.now() < until) {
+        if (await evaluate(expression)) {
+          check(true, what);
+          return true;
+        }
+        await sleep(50);
+      }
+      check(false, `in time: ${what}`);
+      return false;
+    };
+    const canvasShot = async () => {
+      const box = await evaluate(`(() => { const r = canvas.getBoundingClientRect();
+          return {x: r.left, y: r.top, width: r.width, height: r.height}; })()`);
+      const shot = await page('Page.captureScreenshot', {format: 'png', clip: {...box, scale: 1}});
+      return decodePng(Buffer.from(shot.data, 'base64'));
+    };
+    const press = async (key, code, keyCode) => {
+      await page(
+          'Input.dispatchKeyEvent',
+          {type: 'rawKeyDown', key, code, windowsVirtualKeyCode: keyCode});
+      await page(
+          'Input.dispatchKeyEvent', {type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode});
+    };
+    await page('Page.enable');
+    await page('Runtime.enable');
+
+    // The windowed build. Each Pixel step is 8 drawing calls; its first colour that shows
+    // comes at step 1562, so a few thousand steps show figures.
+    await page('Page.navigate', {url: base});
+    await waitFor('window.kolra && kolra.calls > 8 * 3000', 'the windowed build runs 3000 steps');
+    check(await evaluate('document.title') === 'Travendel', 'the page title is "Travendel"');
+    check(
+        await evaluate('document.getElementById(\'caption\').textContent') === 'Travendel',
+        'the frame shows "Travendel" above the canvas');
+    const windowed = await canvasShot();
+    const counts = new Map();
+    const coloursOfBar = new Set();
+    for (let y = 0; y < 24; ++y) {
+      for (let x = 0; x < windowed.width; ++x) {
+        const colour = windowed.at(x, y);
+        counts.set(colour, (counts.get(colour) || 0) + 1);
+        coloursOfBar.add(colour);
+      }
+    }
+    const [ground] = [...counts.entries()].sort((a, b) => b[1] - a[1])[0];
+    const [r, g, b] = [ground >> 16, (ground >> 8) & 255, ground & 255];
+    check(
+        r === g && g === b && r >= 160 && coloursOfBar.size >= 6,
+        `the menu bar shows its buttons on a light grey ground (ground #${ground.toString(16)},` +
+            ` ${coloursOfBar.size} colours)`);
+    let lit = 0;
+    for (let y = Math.floor(windowed.height / 3); y < windowed.height; ++y) {
+      for (let x = 0; x < windowed.width; ++x)
+        lit += windowed.at(x, y) !== 0 ? 1 : 0;
+    }
+    check(
+        lit > windowed.width * windowed.height / 50,
+        `the client area shows non-black figures (${lit} pixels lit)`);
+
+    // F5 and F1 belong to the program: the page stays loaded, and the title follows F5.
+    await evaluate('window.kolraLoadMark = "still loaded"');
+    await press('F5', 'F5', 116);
+    await waitFor('document.title === "Dolmen"', 'F5 sets the title to "Dolmen"');
+    check(await evaluate('document.title') === 'Dolmen', 'after F5 the page title is "Dolmen"');
+    check(
+        await evaluate('kolra.lastKey.name === "F5" && kolra.lastKey.prevented'),
+        'the page keeps F5 from the browser');
+    await press('F1', 'F1', 112);
+    await sleep(200);
+    check(
+        await evaluate('kolra.lastKey.name === "F1" && kolra.lastKey.prevented'),
+        'the page keeps F1 from the browser');
+    check(await evaluate('window.kolraLoadMark') === 'still loaded', 'F5 did not reload the page');
+
+    // The full-screen build: the display's size in 16 palette colours, Esc ends it.
+    await page('Page.navigate', {url: base + '?build=fullscreen'});
+    await waitFor(
+        'window.kolra && kolra.build() === "fullscreen" && kolra.calls > 8 * 12000',
+        'the full-screen build runs 12000 steps');
+    const palette = new Set();
+    for (let i = 0; i < 16; ++i) {
+      const bright = i & 8 ? 0x55 : 0;
+      let colour = (((i & 4 ? 0xaa : 0) + bright) << 16) | (((i & 2 ? 0xaa : 0) + bright) << 8) |
+          ((i & 1 ? 0xaa : 0) + bright);
+      if (i === 6) colour = 0xaa5500;
+      palette.add(colour);
+    }
+    const full = await canvasShot();
+    const foreign = new Set();
+    const seen = new Set();
+    for (let y = 0; y < full.height; ++y) {
+      for (let x = 0; x < full.width; ++x) {
+        const colour = full.at(x, y);
+        seen.add(colour);
+        if (!palette.has(colour)) foreign.add(colour);
+      }
+    }
+    check(
+        foreign.size === 0 && seen.size >= 3,
+        `the full-screen build shows only palette colours (${seen.size} seen` +
+            (foreign.size ?
+                 `, foreign: ${[...foreign].slice(0, 5).map((c) => '#' + c.toString(16))}` :
+                 '') +
+            ')');
+    await press('Escape', 'Escape', 27);
+    await waitFor(
+        'document.getElementById(\'message\').textContent.startsWith(\'kolra has ended\')',
+        'Esc ends the full-screen build');
+  } catch (error) {
+    check(false, `the test ran to its end: ${error.stack}\n${browser.log()}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(failures.length ? `${failures.length} failed` : 'all checks passed');
+  process.exit(failures.length ? 1 : 0);
+}
+
+const watchdog = setTimeout(() => {
+  console.log('FAIL the page test took longer than 120 s');
+  process.exit(1);
+}, 120000);
+watchdog.unref();
+main();
