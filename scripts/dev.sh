@@ -34,9 +34,13 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The page in web/dist and kolra-render.js for Node, in build/web.
+# The page in web/dist and kolra-render.js for Node, in build/web. Without the sources of zlib
+# and libpng from the mirror there is no web build, and its tests say they were skipped.
 build_web() {
-  bash web/fetch-sources.sh build/web-sources
+  if ! bash web/fetch-sources.sh build/web-sources; then
+    echo "No web build: the zlib and libpng sources could not be fetched" >&2
+    return 0
+  fi
   NODE_PATH=/usr/share/nodejs cmake --preset web
   NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$jobs"
 }
