@@ -139,7 +139,12 @@ function startBrowser() {
     close: async () => {
       child.kill();
       await exited;
-      fs.rmSync(profile, {recursive: true, force: true});
+      // Chromium's helpers may still be writing to the profile for a moment.
+      try {
+        fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+      } catch (error) {
+        console.log(`note: could not remove ${profile}: ${error.message}`);
+      }
     },
   };
 }
@@ -220,9 +225,8 @@ async function main() {
       for (let x = 0; x < windowed.width; ++x)
         lit += windowed.at(x, y) !== 0 ? 1 : 0;
     }
-    check(
-        lit > windowed.width * windowed.height / 50,
-        `the client area shows non-black figures (${lit} pixels lit)`);
+    // Steps 1562 to 3000 plot some 11000 pixels, many of them over each other.
+    check(lit > 2000, `the client area shows non-black figures (${lit} pixels lit)`);
 
     // F5 and F1 belong to the program: the page stays loaded, and the title follows F5.
     await evaluate('window.kolraLoadMark = "still loaded"');

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <string>
 
+#include "host/screen/speed_label.h"
+
 namespace kolra::screen {
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/screen/clock.h"
+#include "host/screen/host_key_filter.h"
 #include "host/screen/pacer.h"
 #include "host/screen/screen.h"
 
