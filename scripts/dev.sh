@@ -60,10 +60,9 @@ case "${1:-}" in
     exec node web/serve.js web/dist "${KOLRA_WEB_PORT:-8000}"
     ;;
   test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
-# The WebAssembly build (its zlib and libpng come from Debian's sources) and the browser test.
-web_packages=(emscripten node-acorn nodejs dpkg-dev xz-utils)
-browser_packages=(chromium)
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
+      "${web_packages[@]}" "${browser_packages[@]}"
+    build_web
     cmake --preset debug
     cmake --build --preset debug -j "$jobs"
     ctest --preset debug -j "$jobs"

@@ -139,6 +139,7 @@ fullScreenButton.addEventListener('click', () => {
 });
 
 let frameDue = false;
+let wholeAsked = false;
 function onAnimationFrame() {
   frameDue = true;
   requestAnimationFrame(onAnimationFrame);
@@ -192,10 +193,14 @@ const page = {
   },
   nextEvent: () => events.shift(),
   frameDue() {
-    const due = frameDue;
+    const due = (frameDue ? 1 : 0) | (wholeAsked ? 2 : 0);
     frameDue = false;
+    wholeAsked = false;
     return due;
   },
+  // Puts the whole picture on the canvas again at the next frame, which shows the same as
+  // the changed areas did, unless one was missed.
+  redrawWhole() { wholeAsked = true; },
   put(rgba, x, y, width, height, frameWidth, frameHeight) {
     page.size(frameWidth, frameHeight);
     const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);

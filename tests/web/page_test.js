@@ -186,12 +186,39 @@ async function main() {
       const shot = await page('Page.captureScreenshot', {format: 'png', clip: {...box, scale: 1}});
       return decodePng(Buffer.from(shot.data, 'base64'));
     };
-    const press = async (key, code, keyCode) => {
-      await page(
-          'Input.dispatchKeyEvent',
-          {type: 'rawKeyDown', key, code, windowsVirtualKeyCode: keyCode});
-      await page(
-          'Input.dispatchKeyEvent', {type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode});
+    // modifiers: 1 Alt, 2 Ctrl, 8 Shift, as the protocol counts them.
+    const press = async (key, code, keyCode, modifiers = 0) => {
+      const event = {key, code, windowsVirtualKeyCode: keyCode, modifiers};
+      await page('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...event});
+      await page('Input.dispatchKeyEvent', {type: 'keyUp', ...event});
+    };
+    // Paused (Alt+Pause), the program draws nothing more, and the canvas, put together from
+    // the frames' changed areas, shows what the whole picture put again shows.
+    const piecedEqualsWhole = async (build) => {
+      await press('Pause', 'Pause', 19, 1);
+      await waitFor(
+          'document.getElementById(\'label\').textContent === \'PAUSE\'',
+          `${build}: Alt+Pause pauses, with the label over the canvas`);
+      await sleep(300);
+      const callsWhenPaused = await evaluate('kolra.calls');
+      const pieced = await canvasShot();
+      await sleep(300);
+      check(
+          await evaluate('kolra.calls') === callsWhenPaused,
+          `${build}: paused, the program makes no drawing calls`);
+      await evaluate('kolra.redrawWhole()');
+      await sleep(300);
+      const whole = await canvasShot();
+      let differing = 0;
+      for (let y = 0; y < whole.height; ++y) {
+        for (let x = 0; x < whole.width; ++x)
+          differing += pieced.at(x, y) !== whole.at(x, y);
+      }
+      check(
+          differing === 0 && pieced.width === whole.width,
+          `${build}: the changed areas add up to the whole picture (${differing} pixels differ)`);
+      await press('Pause', 'Pause', 19, 1);
+      await waitFor(`kolra.calls > ${callsWhenPaused}`, `${build}: Alt+Pause again resumes`);
     };
     await page('Page.enable');
     await page('Runtime.enable');
@@ -227,6 +254,8 @@ async function main() {
     }
     // Steps 1562 to 3000 plot some 11000 pixels, many of them over each other.
     check(lit > 2000, `the client area shows non-black figures (${lit} pixels lit)`);
+
+    await piecedEqualsWhole('windowed');
 
     // F5 and F1 belong to the program: the page stays loaded, and the title follows F5.
     await evaluate('window.kolraLoadMark = "still loaded"');
@@ -273,6 +302,7 @@ async function main() {
                  `, foreign: ${[...foreign].slice(0, 5).map((c) => '#' + c.toString(16))}` :
                  '') +
             ')');
+    await piecedEqualsWhole('full-screen');
     await press('Escape', 'Escape', 27);
     await waitFor(
         'document.getElementById(\'message\').textContent.startsWith(\'kolra has ended\')',

@@ -46,7 +46,9 @@ EM_JS(int, pageNextEvent, (int* record, char* name, int nameSize), {
   stringToUTF8(event.name || "", name, nameSize);
   return 1;
 });
-EM_JS(int, pageFrameDue, (), { return Module.kolraPage.frameDue() ? 1 : 0; });
+// Bit 0: the browser offered an animation frame since the last call; bit 1: the page asks for
+// the whole picture again.
+EM_JS(int, pageFrameDue, (), { return Module.kolraPage.frameDue(); });
 EM_JS(void, pagePut, (const std::uint8_t* rgba, int x, int y, int width, int height,
                       int frameWidth, int frameHeight), {
   Module.kolraPage.put(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height,
@@ -141,6 +143,7 @@ bool WebScreen::openWindow(int width, int height, std::string_view title) {
   }
   open_ = true;
   stale_ = true;
+  wholeWanted_ = true;
   return true;
 }
 
@@ -153,6 +156,7 @@ bool WebScreen::openFullScreen(int& width, int& height) {
   }
   open_ = true;
   stale_ = true;
+  wholeWanted_ = true;
   return true;
 }
 
@@ -272,7 +276,7 @@ InputEvent WebScreen::waitEvent() {
     Time now = clock_.now();
     pump(now);
     if (takeEvent(event)) return event;
-    if (pageFrameDue()) present(now);
+    presentWhenDue(now);
     showLabel(now);
     lastYield_ = now;
     emscripten_sleep(kWaitSliceMs);
@@ -287,7 +291,7 @@ void WebScreen::idle(const Work& work) {
 
 Time WebScreen::service(Time now) {
   pump(now);
-  if (pageFrameDue()) present(now);
+  presentWhenDue(now);
   showLabel(now);
   if (now - lastYield_ >= kYieldInterval) {
     lastYield_ = now;
@@ -303,22 +307,51 @@ void WebScreen::showLabel(Time now) {
   label_ = std::move(text);
 }
 
+void WebScreen::presentWhenDue(Time now) {
+  const int due = pageFrameDue();
+  if (due & 2) {
+    wholeWanted_ = true;
+    stale_ = true;
+  }
+  if (due & 1) present(now);
+}
+
 void WebScreen::present(Time) {
   pageStatus(static_cast<double>(calls_));
   if (!open_ || source_ == nullptr || !stale_) return;
   Frame frame = source_->currentFrame();
-  if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return;
-  std::size_t count = static_cast<std::size_t>(frame.width) * frame.height;
-  rgba_.resize(count * 4);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t pixel = frame.pixels[i];
-    rgba_[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
-    rgba_[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
-    rgba_[4 * i + 2] = static_cast<std::uint8_t>(pixel);
-    rgba_[4 * i + 3] = 255;
+  if (frame.empty()) return;
+  // A new source or surface shows its whole picture once; after that only what changed.
+  const bool whole =
+      frame.whole || wholeWanted_ || frame.width != shownWidth_ || frame.height != shownHeight_;
+  if (whole) {
+    putArea(frame, Area{0, 0, frame.width, frame.height});
+  } else {
+    for (const Area& area : frame.changed)
+      putArea(frame, area);
   }
-  pagePut(rgba_.data(), 0, 0, frame.width, frame.height, frame.width, frame.height);
+  shownWidth_ = frame.width;
+  shownHeight_ = frame.height;
+  wholeWanted_ = false;
   stale_ = false;
+}
+
+void WebScreen::putArea(const Frame& frame, const Area& area) {
+  if (area.width <= 0 || area.height <= 0) return;
+  const std::size_t count = static_cast<std::size_t>(area.width) * area.height;
+  row_.resize(static_cast<std::size_t>(area.width));
+  rgba_.resize(count);
+  // The canvas takes bytes red, green, blue, alpha: a little-endian word 0xAABBGGRR.
+  std::uint32_t* out = rgba_.data();
+  for (int y = 0; y < area.height; ++y) {
+    frame.copyRow(area.x, area.y + y, area.width, row_.data());
+    for (std::uint32_t colour : row_) {
+      *out++ =
+          0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+    }
+  }
+  pagePut(reinterpret_cast<const std::uint8_t*>(rgba_.data()), area.x, area.y, area.width,
+          area.height, frame.width, frame.height);
 }
 
 }  // namespace kolra::screen

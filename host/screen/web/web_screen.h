@@ -36,7 +36,10 @@ class WebScreen final : public Screen, private PacerHooks {
   bool openFullScreen(int& width, int& height) override;
   void close() override;
   void setTitle(std::string_view title) override;
-  void setFrameSource(FrameSource* source) override { source_ = source; }
+  void setFrameSource(FrameSource* source) override {
+    source_ = source;
+    wholeWanted_ = true;
+  }
   bool pollEvent(InputEvent& event) override;
   InputEvent waitEvent() override;
   void idle(const Work& work) override;
@@ -48,7 +51,9 @@ class WebScreen final : public Screen, private PacerHooks {
   void pump(Time now);
   void queue(const InputEvent& event, bool repeat);
   bool takeEvent(InputEvent& event);
+  void presentWhenDue(Time now);
   void present(Time now);
+  void putArea(const Frame& frame, const Area& area);
   void showLabel(Time now);
 
   PageClock clock_;
@@ -60,10 +65,14 @@ class WebScreen final : public Screen, private PacerHooks {
   bool open_ = false;
   // Whether the picture may have changed since it was last put on the canvas.
   bool stale_ = true;
-  std::string label_;               // the speed label the page shows, empty for none
-  bool screenshotHeld_ = false;     // the screenshot key's release stays with the screen
-  std::vector<std::uint8_t> rgba_;  // the rows handed to the canvas, as it wants them
-  std::uint64_t calls_ = 0;         // drawing calls so far, for the page's status line
+  std::string label_;            // the speed label the page shows, empty for none
+  bool screenshotHeld_ = false;  // the screenshot key's release stays with the screen
+  bool wholeWanted_ = true;      // the next frame goes to the canvas whole
+  int shownWidth_ = 0;           // the size of the picture on the canvas
+  int shownHeight_ = 0;
+  std::vector<std::uint32_t> row_;   // one row of an area, as the frame gives it
+  std::vector<std::uint32_t> rgba_;  // an area as the canvas wants it
+  std::uint64_t calls_ = 0;          // drawing calls so far, for the page's status line
   Time lastPump_{Time::zero()};
   Time lastYield_{Time::zero()};
   Time labelUntil_{Time::zero()};
