@@ -169,7 +169,7 @@ void SdlScreen::pollForeign() {
     closeQueued_ = true;
     InputEvent close;
     close.type = InputEvent::Type::close;
-    events_.push_back(close);
+    input_.push(close);
   }
   // Sizes matter only while a surface shows in the window.
   if (foreign_->gone() || (reportedWidth_ == 0 && reportedHeight_ == 0)) return;
@@ -181,7 +181,7 @@ void SdlScreen::pollForeign() {
   resize.type = InputEvent::Type::resize;
   resize.width = reportedWidth_;
   resize.height = reportedHeight_;
-  events_.push_back(resize);
+  input_.push(resize);
 }
 
 }  // namespace kolra::screen

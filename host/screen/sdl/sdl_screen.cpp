@@ -6,8 +6,8 @@
 // idle(), which hands the reported Work to the Pacer. The pacer calls back into service()
 // whenever it is due: pump() takes SDL's events, translate() turns them into InputEvents, and
 // queue() lets the HostKeyFilter keep the screen's keys (speed, pause, the screenshot,
-// Alt+Enter) before the rest join
-// `events_`; then present() asks the FrameSource for the current picture and copies only its
+// Alt+Enter) before the rest wait in
+// the pending input; then present() asks the FrameSource for the current picture and copies only its
 // changed areas, once, to the display, at most once per refresh interval, never while the
 // window is minimised and not at all when nothing changed. A resize, an expose, a restore or a
 // new surface shows the whole picture once. The speed label is drawn over the copied pixels
@@ -21,7 +21,7 @@
 // SDL_FRAMEBUFFER_ACCELERATION says otherwise. A user who names a renderer
 // (SDL_RENDER_DRIVER) gets it, and so does a window that has no surface to offer (Wayland):
 // then the changed areas go into a streaming texture (SDL_UpdateTexture) that the renderer
-// shows whole. pollEvent() hands out `events_`, pumping when the queue is dry; waitEvent()
+// shows whole. pollEvent() hands out the pending input, pumping when the queue is dry; waitEvent()
 // sleeps in SDL until input arrives, presenting frames meanwhile. close() destroys texture,
 // renderer and window, which gives the desktop back its own mode.
 //
@@ -111,7 +111,7 @@ struct SdlScreen::Sdl {
 };
 
 SdlScreen::SdlScreen(SpeedSetting speed)
-    : pacer_(clock_, kPeriodMachine, speed), sdl_(std::make_unique<Sdl>()) {}
+    : pacer_(clock_, kPeriodMachine, speed), input_(pacer_), sdl_(std::make_unique<Sdl>()) {}
 
 SdlScreen::~SdlScreen() {
   close();
@@ -178,7 +178,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   fullScreen_ = fullScreen && foreign_ == nullptr;
   covering_ = false;
   // Only a window of our own switches between its frame and covering the display.
-  hostKeys_.setWindowed(!fullScreen && foreign_ == nullptr);
+  input_.setWindowed(!fullScreen && foreign_ == nullptr);
   if (fullScreen_) SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   int index = SDL_GetWindowDisplayIndex(sdl_->window);
@@ -209,7 +209,7 @@ bool SdlScreen::openWindow(int width, int height, std::string_view title) {
     resize.type = InputEvent::Type::resize;
     resize.width = reportedWidth_;
     resize.height = reportedHeight_;
-    events_.push_back(resize);
+    input_.push(resize);
   }
   return true;
 }
@@ -257,27 +257,20 @@ void SdlScreen::setTitle(std::string_view title) {
 
 void SdlScreen::queue(const InputEvent& event, bool repeat) {
   Time now = clock_.now();
-  switch (hostKeys_.classify(event, repeat)) {
+  switch (input_.add(event, repeat)) {
     case HostKeyAction::none:
-      events_.push_back(event);
+    case HostKeyAction::swallow:
       return;
-    case HostKeyAction::slower:
-      pacer_.slower();
-      break;
-    case HostKeyAction::faster:
-      pacer_.faster();
-      break;
-    case HostKeyAction::togglePause:
-      pacer_.togglePause();
-      break;
     case HostKeyAction::screenshot:
       saveScreenshot(now);
       break;
     case HostKeyAction::coverDisplay:
       if (coverDisplay(sdl_->window, !covering_)) covering_ = !covering_;
       return;
-    case HostKeyAction::swallow:
-      return;
+    case HostKeyAction::slower:
+    case HostKeyAction::faster:
+    case HostKeyAction::togglePause:
+      break;
   }
   // The label shows with the next frame, which is never more than one refresh away.
   overlayUntil_ = std::max(overlayUntil_, now + kOverlayTime);
@@ -379,26 +372,17 @@ void SdlScreen::pump(Time now) {
 }
 
 bool SdlScreen::takeEvent(InputEvent& event) {
-  // A paused machine takes no input; only a close request gets through to end it.
-  auto next = events_.begin();
-  if (pacer_.paused()) {
-    next = std::find_if(events_.begin(), events_.end(),
-                        [](const InputEvent& e) { return e.type == InputEvent::Type::close; });
-  }
-  if (next == events_.end()) return false;
-  event = *next;
-  events_.erase(next);
+  if (!input_.take(event)) return false;
   stale_ = true;  // the host may redraw in answer
   return true;
 }
 
 bool SdlScreen::interrupted() {
-  return std::any_of(events_.begin(), events_.end(),
-                     [](const InputEvent& e) { return e.type == InputEvent::Type::close; });
+  return input_.closeWaiting();
 }
 
 bool SdlScreen::pollEvent(InputEvent& event) {
-  if (events_.empty()) {
+  if (input_.empty()) {
     Time now = clock_.now();
     if (now - lastPump_ >= kPumpInterval) pump(now);
   }

@@ -5,13 +5,12 @@
 // behind an opaque pointer so that no other layer sees SDL.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/screen/host_key_filter.h"
 #include "host/screen/pacer.h"
+#include "host/screen/pending_input.h"
 #include "host/screen/screen.h"
 #include "host/screen/screenshot.h"
 #include "host/screen/sdl/sdl_desktop.h"
@@ -90,7 +89,7 @@ class SdlScreen final : public Screen, private PacerHooks {
 
   SteadyClock clock_;
   Pacer pacer_;
-  HostKeyFilter hostKeys_;
+  PendingInput input_;
   std::unique_ptr<Sdl> sdl_;
   WindowIcon icon_;
   std::unique_ptr<ForeignWindow> foreign_;  // the adopted window, when there is one
@@ -98,7 +97,6 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool initialised_ = false;
   std::string failure_;
   FrameSource* source_ = nullptr;
-  std::deque<InputEvent> events_;
   bool minimised_ = false;
   // Whether the picture may have changed since it was last shown: the program drew or took
   // input, or the window was exposed or resized. Only then is the source asked, and a frame

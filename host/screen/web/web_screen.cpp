@@ -7,7 +7,7 @@
 // the Pacer; the pacer sleeps on the PageClock, and each sleep lets the browser run its
 // handlers. Whenever the pacer's hooks are due, service() runs: pump() takes the page's
 // queued input, queue() lets the HostKeyFilter keep the speed keys for the pacer (and the
-// screenshot key for the page) before the rest join `events_`, and present() copies the
+// screenshot key for the page) before the rest wait in the pending input, and present() copies the
 // FrameSource's picture to the canvas once per animation frame when it may have changed. A
 // program that never waits (speed "max") still gives the page a turn every few milliseconds,
 // so the page stays responsive.
@@ -118,7 +118,7 @@ void PageClock::sleepUntil(Time until) {
       static_cast<unsigned>(std::ceil(std::chrono::duration<double, std::milli>(left).count())));
 }
 
-WebScreen::WebScreen(SpeedSetting speed) : pacer_(clock_, kPeriodMachine, speed) {}
+WebScreen::WebScreen(SpeedSetting speed) : pacer_(clock_, kPeriodMachine, speed), input_(pacer_) {}
 
 WebScreen::~WebScreen() {
   close();
@@ -186,23 +186,7 @@ void WebScreen::queue(const InputEvent& event, bool repeat) {
     screenshotHeld_ = false;
     return;
   }
-  switch (hostKeys_.classify(event, repeat)) {
-    case HostKeyAction::none:
-      events_.push_back(event);
-      return;
-    case HostKeyAction::slower:
-      pacer_.slower();
-      break;
-    case HostKeyAction::faster:
-      pacer_.faster();
-      break;
-    case HostKeyAction::togglePause:
-      pacer_.togglePause();
-      break;
-    case HostKeyAction::swallow:
-      return;
-  }
-  labelUntil_ = clock_.now() + kLabelTime;
+  if (input_.add(event, repeat)) labelUntil_ = clock_.now() + kLabelTime;
 }
 
 void WebScreen::pump(Time now) {
@@ -244,26 +228,17 @@ void WebScreen::pump(Time now) {
 }
 
 bool WebScreen::takeEvent(InputEvent& event) {
-  // A paused machine takes no input; only a close request gets through to end it.
-  auto next = events_.begin();
-  if (pacer_.paused()) {
-    next = std::find_if(events_.begin(), events_.end(),
-                        [](const InputEvent& e) { return e.type == InputEvent::Type::close; });
-  }
-  if (next == events_.end()) return false;
-  event = *next;
-  events_.erase(next);
+  if (!input_.take(event)) return false;
   stale_ = true;  // the host may redraw in answer
   return true;
 }
 
 bool WebScreen::interrupted() {
-  return std::any_of(events_.begin(), events_.end(),
-                     [](const InputEvent& e) { return e.type == InputEvent::Type::close; });
+  return input_.closeWaiting();
 }
 
 bool WebScreen::pollEvent(InputEvent& event) {
-  if (events_.empty()) {
+  if (input_.empty()) {
     Time now = clock_.now();
     if (now - lastPump_ >= kPumpInterval) pump(now);
   }

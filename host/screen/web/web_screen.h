@@ -5,13 +5,12 @@
 // by sleeping where the desktop screen sleeps. The program's blocking loops stay as they are:
 // a sleep hands the browser its turn (asyncify) and the program resumes where it slept.
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/screen/clock.h"
-#include "host/screen/host_key_filter.h"
 #include "host/screen/pacer.h"
+#include "host/screen/pending_input.h"
 #include "host/screen/screen.h"
 
 namespace kolra::screen {
@@ -58,10 +57,9 @@ class WebScreen final : public Screen, private PacerHooks {
 
   PageClock clock_;
   Pacer pacer_;
-  HostKeyFilter hostKeys_;
+  PendingInput input_;
   std::string failure_;
   FrameSource* source_ = nullptr;
-  std::deque<InputEvent> events_;
   bool open_ = false;
   // Whether the picture may have changed since it was last put on the canvas.
   bool stale_ = true;
