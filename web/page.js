@@ -126,7 +126,7 @@ if (typeof ResizeObserver === 'function') {
 // The browser's full-screen mode, for the full-screen build. Esc stays the program's where
 // the browser lets a page keep it.
 fullScreenButton.hidden = build !== 'fullscreen';
-fullScreenButton.addEventListener('click', () => {
+function enterFullScreen() {
   if (!surface.requestFullscreen) return;
   surface.requestFullscreen()
       .then(() => {
@@ -136,7 +136,8 @@ fullScreenButton.addEventListener('click', () => {
         canvas.focus();
       })
       .catch(() => {});
-});
+}
+fullScreenButton.addEventListener('click', enterFullScreen);
 
 let frameDue = false;
 let wholeAsked = false;
@@ -210,11 +211,22 @@ const page = {
     label.textContent = text;
     label.hidden = text === '';
   },
+  // Alt+Enter in the windowed build: the frame's surface covers the display, or no longer.
+  coverDisplay() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else {
+      enterFullScreen();
+    }
+  },
   screenshot() {
     canvas.toBlob((blob) => {
       if (!blob) return;
       const link = document.createElement('a');
-      const stamp = new Date().toISOString().replace(/[-:]/g, '').replace(/\..*/, '');
+      const now = new Date();
+      const two = (n) => String(n).padStart(2, '0');
+      const stamp = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+          `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
       link.download = `kolra-${stamp}.png`;
       link.href = URL.createObjectURL(blob);
       link.click();

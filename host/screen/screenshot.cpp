@@ -34,13 +34,16 @@ const char* setting(const char* name) {
 }
 
 // Gives the hidden file its name unless that name is taken. Renaming with RENAME_NOREPLACE is
-// one step; file systems without it get a hard link, which refuses a taken name as well.
+// one step; file systems (and C libraries, as emscripten's) without it get a hard link,
+// which refuses a taken name as well.
 enum class Placed { yes, taken, failed };
 Placed placeWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
     return Placed::yes;
   if (errno == EEXIST) return Placed::taken;
   if (errno != EINVAL && errno != ENOSYS) return Placed::failed;
+#endif
   if (::link(from.c_str(), to.c_str()) == 0) {
     ::unlink(from.c_str());
     return Placed::yes;

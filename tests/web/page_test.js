@@ -257,6 +257,27 @@ async function main() {
 
     await piecedEqualsWhole('windowed');
 
+    // The screen's own keys: Ctrl+F12 faster, with its label; Ctrl+F5 a PNG download of what
+    // the canvas shows.
+    await press('F12', 'F12', 123, 2);
+    await waitFor(
+        'document.getElementById(\'label\').textContent === \'x1.5\'',
+        'Ctrl+F12 makes it faster and says so over the canvas');
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kolra-downloads-'));
+    await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await press('F5', 'F5', 116, 2);
+    const saved = () =>
+        fs.readdirSync(downloads).filter((name) => /^kolra-[0-9]{8}-[0-9]{6}\.png$/.test(name));
+    for (let i = 0; i < 100 && saved().length === 0; ++i)
+      await sleep(50);
+    const picture =
+        saved().length ? decodePng(fs.readFileSync(path.join(downloads, saved()[0]))) : null;
+    check(
+        picture !== null && picture.width === windowed.width && picture.height === windowed.height,
+        `Ctrl+F5 downloads the picture as a PNG (${saved().join(', ') || 'nothing'})`);
+    check(await evaluate('document.title') === 'Travendel', 'Ctrl+F5 is not the program\'s F5');
+    fs.rmSync(downloads, {recursive: true, force: true});
+
     // F5 and F1 belong to the program: the page stays loaded, and the title follows F5.
     await evaluate('window.kolraLoadMark = "still loaded"');
     await press('F5', 'F5', 116);

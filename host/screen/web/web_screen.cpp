@@ -6,11 +6,11 @@
 // openFullScreen() size it. The host yields through idle(), which hands the reported Work to
 // the Pacer; the pacer sleeps on the PageClock, and each sleep lets the browser run its
 // handlers. Whenever the pacer's hooks are due, service() runs: pump() takes the page's
-// queued input, queue() lets the HostKeyFilter keep the speed keys for the pacer (and the
-// screenshot key for the page) before the rest wait in the pending input, and present() copies the
-// FrameSource's picture to the canvas once per animation frame when it may have changed. A
-// program that never waits (speed "max") still gives the page a turn every few milliseconds,
-// so the page stays responsive.
+// queued input, queue() hands it to the PendingInput, which keeps the screen's keys (speed,
+// pause, the screenshot as a download, Alt+Enter for the browser's full-screen mode) from
+// the program, and present() puts the FrameSource's changed areas on the canvas once per
+// animation frame, or the whole picture after a new size or source. A program that never waits
+// (speed "max") still gives the page a turn every few milliseconds, so the page stays responsive.
 
 #include <emscripten.h>
 
@@ -56,6 +56,7 @@ EM_JS(void, pagePut, (const std::uint8_t* rgba, int x, int y, int width, int hei
 });
 EM_JS(void, pageLabel, (const char* text), { Module.kolraPage.label(UTF8ToString(text)); });
 EM_JS(void, pageScreenshot, (), { Module.kolraPage.screenshot(); });
+EM_JS(void, pageCoverDisplay, (), { Module.kolraPage.coverDisplay(); });
 EM_JS(void, pageStatus, (double calls), { Module.kolraPage.status(calls); });
 // clang-format on
 
@@ -144,6 +145,7 @@ bool WebScreen::openWindow(int width, int height, std::string_view title) {
   open_ = true;
   stale_ = true;
   wholeWanted_ = true;
+  input_.setWindowed(true);
   return true;
 }
 
@@ -157,6 +159,7 @@ bool WebScreen::openFullScreen(int& width, int& height) {
   open_ = true;
   stale_ = true;
   wholeWanted_ = true;
+  input_.setWindowed(false);
   return true;
 }
 
@@ -173,20 +176,25 @@ void WebScreen::setTitle(std::string_view title) {
 }
 
 void WebScreen::queue(const InputEvent& event, bool repeat) {
-  // Ctrl+F5 saves what the canvas shows, as the desktop screen's screenshot key does.
-  bool screenshotKey = event.key == Key::f5 && event.modifiers == Modifiers{false, true, false};
-  if (event.type == InputEvent::Type::keyDown && screenshotKey && !repeat) {
-    screenshotHeld_ = true;
-    present(clock_.now());
-    pageScreenshot();
-    return;
+  switch (input_.add(event, repeat)) {
+    case HostKeyAction::none:
+    case HostKeyAction::swallow:
+      return;
+    case HostKeyAction::screenshot:
+      // What the canvas shows, brought up to date, becomes a download.
+      present(clock_.now());
+      pageScreenshot();
+      return;
+    case HostKeyAction::coverDisplay:
+      // The browser's full-screen mode covers the display; the frame's new size follows.
+      pageCoverDisplay();
+      return;
+    case HostKeyAction::slower:
+    case HostKeyAction::faster:
+    case HostKeyAction::togglePause:
+      labelUntil_ = clock_.now() + kLabelTime;
+      return;
   }
-  if (event.type == InputEvent::Type::keyDown && screenshotHeld_ && event.key == Key::f5) return;
-  if (event.type == InputEvent::Type::keyUp && screenshotHeld_ && event.key == Key::f5) {
-    screenshotHeld_ = false;
-    return;
-  }
-  if (input_.add(event, repeat)) labelUntil_ = clock_.now() + kLabelTime;
 }
 
 void WebScreen::pump(Time now) {

@@ -63,10 +63,9 @@ class WebScreen final : public Screen, private PacerHooks {
   bool open_ = false;
   // Whether the picture may have changed since it was last put on the canvas.
   bool stale_ = true;
-  std::string label_;            // the speed label the page shows, empty for none
-  bool screenshotHeld_ = false;  // the screenshot key's release stays with the screen
-  bool wholeWanted_ = true;      // the next frame goes to the canvas whole
-  int shownWidth_ = 0;           // the size of the picture on the canvas
+  std::string label_;        // the speed label the page shows, empty for none
+  bool wholeWanted_ = true;  // the next frame goes to the canvas whole
+  int shownWidth_ = 0;       // the size of the picture on the canvas
   int shownHeight_ = 0;
   std::vector<std::uint32_t> row_;   // one row of an area, as the frame gives it
   std::vector<std::uint32_t> rgba_;  // an area as the canvas wants it
