@@ -232,6 +232,7 @@ TEST_F(ScreensaverTest, BadWindowIdsAndOptionsAreRefusedWithOneLine) {
     std::vector<std::string> arguments;
     int status;
     const char* said;
+    bool display = true;  // DISPLAY names the test server
   } cases[] = {
       {"banana", {}, 1, "not a window id"},
       {"0x", {}, 1, "not a window id"},
@@ -241,11 +242,14 @@ TEST_F(ScreensaverTest, BadWindowIdsAndOptionsAreRefusedWithOneLine) {
       {hexId(window), {"--family", "square"}, 2, "square"},
       {hexId(window), {"--speed"}, 2, "--speed"},
       {hexId(window), {"--window-id", "0x7ffffff"}, 1, "no window"},
+      {hexId(window), {}, 1, "DISPLAY is not set", false},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {KOLRA_EXECUTABLE};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    Child kolra(argv, kolraEnvironment(*x_, c.id), outputFile("refused"));
+    std::map<std::string, std::string> environment = kolraEnvironment(*x_, c.id);
+    if (!c.display) environment["DISPLAY"] = "";
+    Child kolra(argv, environment, outputFile("refused"));
     ASSERT_TRUE(kolra.started());
     EXPECT_EQ(kolra.wait(10s), c.status) << c.id << " " << kolra.output();
     std::string output = kolra.output();

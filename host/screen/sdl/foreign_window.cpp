@@ -147,6 +147,11 @@ bool SdlScreen::adoptWindow(unsigned long id) {
   // an OpenGL context on another program's window is drawn to by the driver's own threads,
   // which crash the process when the window is destroyed under them.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  const char* display = SDL_getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    failure_ = "DISPLAY is not set: no X display to find window " + windowName(id) + " on";
+    return false;
+  }
   if (!connect()) return false;
   auto window = std::make_unique<ForeignWindow>();
   if (!window->watch(id, failure_)) return false;
