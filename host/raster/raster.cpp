@@ -8,13 +8,17 @@
 // frameRectangle writes the first and last row with fillSpan and the two side columns row
 // by row, only on the visible rows.
 //
-// frameEllipse finds the visible rows of the box and hands them to outlineRows. Inside the
-// ellipse each row is one span centred in the box, and EllipseRows::inset gives how far that
-// span stays from either side of the box, by exact integer arithmetic. The outline of a row
-// is the part of its span that the row above or below does not cover, plus the span's two
-// ends, so it follows from the insets of the row and its two neighbours alone. The lower
-// half mirrors the upper half: outlineRows walks upper-half rows only, clips each row's one
-// or two spans once, and writes them with writeSpan into the row and its mirror image.
+// frameEllipse picks the arithmetic (64-bit products for every box of 16-bit corners, else
+// 128) and hands the box to outlineEllipse. Inside the ellipse each row is one span centred
+// in the box, and EllipseRows gives how far that span stays from either side of the box
+// (its inset), by exact integer arithmetic. missesSurface first decides in two exact tests
+// whether any of the outline can lie on the surface, so a box beside the surface, or a
+// curve round all of it, costs the same few instructions at any size. Otherwise rowsMeeting
+// finds, from the insets of the surface's edge columns, the upper-half rows whose outline
+// meets the surface's columns, and outlineRows walks only those (with their mirror images in
+// the lower half): an OutlineWalk steps its Cursor from row to row with additions alone,
+// takes each row's outline from its inset and the inset above it, and writes rows whose
+// span lies within the surface without clipping. A figure thus costs what shows of it.
 
 #include "host/raster/raster.h"
 
@@ -29,7 +33,7 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;
 
 // Below this width and height, and this area, every product of the ellipse test fits in
-// 64 bits.
+// 64 bits. Every box whose corners are 16-bit logical coordinates is below them.
 constexpr std::int64_t kNarrowSide = std::int64_t{1} << 32;
 constexpr std::uint64_t kNarrowArea = std::uint64_t{1} << 32;
 
@@ -51,7 +55,7 @@ PixelBox coveredPixels(Box box, BoxRule rule) {
   return pixels;
 }
 
-// Columns of the framebuffer, first..last; empty when first > last.
+// Columns or rows first..last; empty when first > last.
 struct Span {
   std::int64_t first, last;
   std::int64_t length() const { return first <= last ? last - first + 1 : 0; }
@@ -61,25 +65,20 @@ Span clip(Span span, std::int64_t width) {
   return {std::max<std::int64_t>(span.first, 0), std::min(span.last, width - 1)};
 }
 
+Span intersect(Span a, Span b) {
+  return {std::max(a.first, b.first), std::min(a.last, b.last)};
+}
+
 // Most outline spans are a few pixels long, too short for a library fill or a vectorised
-// loop to pay for its set-up: those are written four pixels at a time and then one by one,
-// with no loop the compiler would turn into such a call.
+// loop to pay for its set-up: those are written one by one, inline.
 template <class Pixel>
-void writeSpan(Pixel* row, Span span, Pixel colour) {
-  if (span.length() > 16) {
-    std::fill(row + span.first, row + span.last + 1, colour);
+[[gnu::always_inline]] inline void writeSpan(Pixel* start, std::int64_t count, Pixel colour) {
+  if (count >= 16) {
+    std::fill(start, start + count, colour);
     return;
   }
-  std::int64_t x = span.first;
-  for (; x + 3 <= span.last; x += 4) {
-    row[x] = colour;
-    row[x + 1] = colour;
-    row[x + 2] = colour;
-    row[x + 3] = colour;
-  }
-  if (x <= span.last) row[x++] = colour;
-  if (x <= span.last) row[x++] = colour;
-  if (x <= span.last) row[x] = colour;
+  for (std::int64_t x = 0; x < count; ++x)
+    start[x] = colour;
 }
 
 // Writes columns first..last of row y (which must be on the framebuffer), clipped to its
@@ -100,127 +99,387 @@ int fillSpan(Framebuffer<Pixel>& target, std::int64_t y, Span span, Pixel colour
 // size). Pixel centres alone would leave a flat or thin ellipse short of its box, since
 // such an ellipse ends between pixel centres; the middle row and column are where the
 // ellipse touches the box, so with them every ellipse reaches all four sides. Either way
-// the inside of a row is one span centred in the box.
+// the inside of a row is one span centred in the box, given by the largest u inside it.
+// The test is symmetric in rows and columns, so the same class over a box of width h and
+// height w gives the inside of each column.
 //
 // Product is the unsigned type that holds every product of the test: 64 bits while
-// w * h < 2^32, which covers every box whose corners are logical coordinates, else 128.
+// w * h < 2^32, which covers every box whose corners are 16-bit coordinates, else 128.
 template <class Product>
 class EllipseRows {
-  // Steps the previous row's span may grow by before the root is the quicker start.
-  static constexpr int kIncrementalSteps = 3;
-
  public:
   EllipseRows(std::int64_t width, std::int64_t height)
       : width_(width),
         height_(height),
+        middleU_((width - 1) & 1),
         widthSquared_(static_cast<Product>(width) * static_cast<Product>(width)),
-        heightSquared_(static_cast<Product>(height) * static_cast<Product>(height)),
-        aspect_(static_cast<double>(width) / static_cast<double>(height)) {}
+        heightSquared_(static_cast<Product>(height) * static_cast<Product>(height)) {}
+
+  std::int64_t width() const { return width_; }
+  std::int64_t height() const { return height_; }
+
+  // |v| of row j of the box.
+  std::int64_t offset(std::int64_t j) const {
+    return j < height_ - 1 - j ? height_ - 1 - 2 * j : 2 * j + 1 - height_;
+  }
 
   // How many columns the inside of row j leaves free on each side of the box. A row outside
   // the box is empty and gives the whole width; a row of the box holds at least its middle
   // pixels, so 2 * inset < w.
-  std::int64_t inset(std::int64_t j) {
+  std::int64_t inset(std::int64_t j) const {
     if (j < 0 || j >= height_) return width_;
-    const std::uint64_t v =
-        static_cast<std::uint64_t>(j < height_ - 1 - j ? height_ - 1 - 2 * j : 2 * j + 1 - height_);
-    if (v <= 1) return 0;  // the middle row
-    // u is inside while u²h² <= w²(h² - v²). Since |v| <= h - 1, and v > 0 when h is even,
-    // h² - v² is positive and below 2^64.
-    const auto rest = static_cast<std::uint64_t>(heightSquared_ - static_cast<Product>(v) * v);
-    const Product bound = widthSquared_ * rest;
-    const auto fits = [&](std::int64_t u) {
-      const Product uu = static_cast<Product>(u) * static_cast<Product>(u);
-      return uu * heightSquared_ <= bound;
-    };
-    const auto grows = [&](std::int64_t u) { return u + 2 <= width_ - 1 && fits(u + 2); };
-    // The largest u of the parity of w - 1. Rows are asked for towards the middle, where the
-    // span only grows, so the previous row's u still fits and usually lies within a step or
-    // two; else start from the floating-point root, which is as close, and let the exact
-    // test decide in both directions.
-    std::int64_t u = -1;
-    bool found = false;
-    if (v <= previousV_) {
-      u = previousU_;
-      for (int step = 0; step < kIncrementalSteps && grows(u); ++step)
-        u += 2;
-      found = !grows(u);
-    }
-    if (!found) {
-      const double root = aspect_ * std::sqrt(static_cast<double>(rest));
-      u = std::min<std::int64_t>(static_cast<std::int64_t>(root), width_ - 1);
-      if (((u ^ (width_ - 1)) & 1) != 0) --u;
-      while (u >= 0 && !fits(u))
-        u -= 2;
-      while (grows(u))
-        u += 2;
-    }
-    previousV_ = v;
-    previousU_ = u;
-    u = std::max<std::int64_t>(u, (width_ - 1) & 1);  // the middle column
-    return (width_ - 1 - u) / 2;
+    const std::int64_t v = offset(j);
+    return v <= 1 ? 0 : insetOf(largestU(v));
   }
 
+  // Whether pixel (c, j) of the box is inside.
+  bool inside(std::int64_t c, std::int64_t j) const {
+    const std::int64_t u = c < width_ - 1 - c ? width_ - 1 - 2 * c : 2 * c + 1 - width_;
+    return insideAt(u, offset(j));
+  }
+
+  // Whether the pixel at |u|, |v| from the centre is inside; beyond the box it is not.
+  bool insideAt(std::int64_t u, std::int64_t v) const {
+    if (u > width_ - 1 || v > height_ - 1) return false;
+    return u <= 1 || v <= 1 || square(u) * heightSquared_ <= widthSquared_ * rest(v);
+  }
+
+  // Walks the rows of the upper half towards the middle row by exact integer steps: with
+  // the largest inside u of a row known, and the slack d = w²(h² - v²) - u²h² of the test,
+  // the next row adds w²(4v - 4) to the slack and each step of u by 2 costs h²(4u + 4) of
+  // it; both costs change by constant amounts from row to row and from step to step. A
+  // fitting u is below w, since v >= 2 off the middle row, so no step needs a bound. Where
+  // the span grows by many steps at once, the row is found afresh instead.
+  class Cursor {
+    static constexpr int kSteps = 8;
+
+   public:
+    // At row j of the upper half, or -1 just above the box.
+    Cursor(const EllipseRows& rows, std::int64_t j)
+        : rows_(rows), rowChange_(8 * rows.widthSquared_), stepChange_(8 * rows.heightSquared_) {
+      if (j < 0) {
+        v_ = rows.height_ + 1;
+        inset_ = rows.width_;
+        fitted_ = false;
+      } else {
+        start(rows.offset(j));
+      }
+    }
+
+    std::int64_t inset() const { return inset_; }
+
+    void next() {
+      if (v_ - 2 <= 1 && v_ <= rows_.height_) {  // the middle row
+        v_ -= 2;
+        inset_ = 0;
+        return;
+      }
+      if (!fitted_) {
+        start(v_ > rows_.height_ ? rows_.height_ - 1 : v_ - 2);
+        return;
+      }
+      v_ -= 2;
+      slack_ += rowCost_;
+      rowCost_ -= rowChange_;
+      for (int step = 0; stepCost_ <= slack_; ++step) {
+        if (step == kSteps) {
+          start(v_);
+          return;
+        }
+        slack_ -= stepCost_;
+        stepCost_ += stepChange_;
+        --inset_;
+      }
+    }
+
+   private:
+    void start(std::int64_t v) {
+      v_ = v;
+      if (v <= 1) {
+        inset_ = 0;
+        return;
+      }
+      const std::int64_t u = rows_.largestU(v);
+      inset_ = rows_.insetOf(u);
+      fitted_ = u >= rows_.middleU_;
+      if (!fitted_) return;
+      slack_ = rows_.widthSquared_ * rows_.rest(v) - square(u) * rows_.heightSquared_;
+      stepCost_ = rows_.heightSquared_ * static_cast<Product>(4 * u + 4);
+      rowCost_ = rows_.widthSquared_ * static_cast<Product>(4 * v - 4);
+    }
+
+    const EllipseRows& rows_;
+    const Product rowChange_;
+    const Product stepChange_;
+    std::int64_t v_ = 0;
+    std::int64_t inset_ = 0;
+    bool fitted_ = false;
+    Product slack_ = 0;
+    Product stepCost_ = 0;
+    Product rowCost_ = 0;
+  };
+
  private:
+  static Product square(std::int64_t value) {
+    return static_cast<Product>(value) * static_cast<Product>(value);
+  }
+  // h² - v², positive for every row of the box, since |v| <= h - 1.
+  Product rest(std::int64_t v) const { return heightSquared_ - square(v); }
+
+  std::int64_t insetOf(std::int64_t u) const { return (width_ - 1 - std::max(u, middleU_)) / 2; }
+
+  // The largest u of the parity of w - 1 with u²h² <= w²(h² - v²), or middleU_ - 2 when not
+  // even the middle column's fits. It starts from the floating-point root, which lies within
+  // a step, and lets the exact test decide in both directions.
+  std::int64_t largestU(std::int64_t v) const {
+    const Product restOfRow = rest(v);
+    const Product bound = widthSquared_ * restOfRow;
+    const auto fits = [&](std::int64_t u) { return square(u) * heightSquared_ <= bound; };
+    const double root = static_cast<double>(width_) / static_cast<double>(height_) *
+                        std::sqrt(static_cast<double>(restOfRow));
+    std::int64_t u = std::min<std::int64_t>(static_cast<std::int64_t>(root), width_ - 1);
+    if (((u ^ (width_ - 1)) & 1) != 0) --u;
+    while (u >= middleU_ && !fits(u))
+      u -= 2;
+    if (u < middleU_) u = middleU_ - 2;
+    while (u + 2 <= width_ - 1 && fits(u + 2))
+      u += 2;
+    return u;
+  }
+
   std::int64_t width_;
   std::int64_t height_;
+  std::int64_t middleU_;  // the smallest u: 0 for an odd width, 1 for an even one
   Product widthSquared_;
   Product heightSquared_;
-  double aspect_;
-  // The last row computed away from the middle, as |v| and its largest u (-1 for none).
-  std::uint64_t previousV_ = 0;
-  std::int64_t previousU_ = -1;
 };
 
-// Rows of the box: those of its upper half to compute, and those on the framebuffer.
-struct RowRange {
-  std::int64_t first, last;
-  std::int64_t firstVisible, lastVisible;
-  bool visible(std::int64_t j) const { return j >= firstVisible && j <= lastVisible; }
-};
+// Each quarter of the outline is a staircase: in the upper left one, row j's outline is
+// columns inset(j)..open(j) with open(j) = max(inset(j), inset(j - 1) - 1), and both ends
+// move left as j goes down. So the upper-half rows whose outline meets columns a..b of the
+// left half are one run, from the first row whose span reaches b to the last whose open end
+// reaches a; the columns' own insets give both ends, the way a row's inset gives its span.
+template <class Product>
+Span rowsMeeting(const EllipseRows<Product>& columns, std::int64_t a, std::int64_t b) {
+  const std::int64_t leftMiddle = (columns.height() - 1) / 2;
+  const std::int64_t middleRow = (columns.width() - 1) / 2;
+  const std::int64_t first = b == leftMiddle ? 0 : columns.inset(b);
+  if (a == 0) return {first, middleRow};
+  // The open end of row j reaches a while j < inset(a - 1), and on row inset(a - 1) itself
+  // unless column a is already inside the row above it.
+  const std::int64_t above = columns.inset(a - 1);
+  const bool stepDown = above >= 1 && columns.inside(above - 1, a);
+  return {first, stepDown ? above - 1 : above};
+}
 
-// Walks the upper-half rows, each with its neighbours' insets. A row's outline is its inside
-// span [inset, w - 1 - inset] where a neighbour row leaves it open: [inset, open] and the
-// mirror image of that, or the whole span when the two meet. The same columns, clipped once,
-// go to the row and to its mirror image in the lower half, where those are on the
-// framebuffer.
-template <class Pixel, class Rows>
-int outlineRows(Framebuffer<Pixel>& target, Rows ellipse, const PixelBox& box, const RowRange& rows,
-                Pixel colour) {
-  const std::int64_t lastRow = box.height - 1;
-  std::int64_t written = 0;
-  std::int64_t above = ellipse.inset(rows.first - 1);
-  std::int64_t inset = ellipse.inset(rows.first);
-  for (std::int64_t j = rows.first; j <= rows.last; ++j) {
-    const std::int64_t below = ellipse.inset(j + 1);
-    const std::int64_t mirrored = lastRow - j;
-    const bool upper = rows.visible(j);
-    const bool lower = mirrored != j && rows.visible(mirrored);
-    if (upper || lower) {
-      // Columns up to `open` lack a neighbour above or below, or end the span.
-      const std::int64_t open = std::max(inset, std::max(above, below) - 1);
-      const std::int64_t end = box.width - 1 - inset;
-      const std::int64_t mirror = box.width - 1 - open;
-      Span left{box.left + inset, box.left + open};
-      Span right{box.left + mirror, box.left + end};
-      if (mirror <= open + 1) {
-        left.last = right.last;
-        right = {1, 0};
+// The walk down the upper half, row by row, with each row's mirror image in the lower half.
+// A row's outline is its inside span [inset, w - 1 - inset] where the row above leaves it
+// open: [inset, open] and the mirror image of that, or the whole span when the two meet.
+template <class Pixel, class Product>
+class OutlineWalk {
+ public:
+  OutlineWalk(Framebuffer<Pixel>& target, const EllipseRows<Product>& ellipse, const PixelBox& box,
+              std::int64_t first, Pixel colour)
+      : pixels_(target.row(0)),
+        surfaceWidth_(target.width()),
+        width_(box.width),
+        left_(box.left),
+        // Rows whose span lies within the surface's columns, most rows of most figures, need
+        // no clipping; since the span only grows down the walk, they come first.
+        safeInset_(std::max({std::int64_t{0}, -box.left, box.left + box.width - target.width()})),
+        colour_(colour),
+        upperRow_((box.top + first) * target.width()),
+        lowerRow_((box.top + box.height - 1 - first) * target.width()),
+        cursor_(ellipse, first - 1) {
+    above_ = cursor_.inset();
+    cursor_.next();
+    inset_ = cursor_.inset();
+  }
+
+  // Writes the next `count` rows, their upper and lower images as asked, and moves on.
+  template <bool kUpper, bool kLower>
+  void walk(std::int64_t count) {
+    for (; count > 0; --count) {
+      const std::int64_t open = std::max(inset_, above_ - 1);
+      const std::int64_t mirror = width_ - 1 - open;
+      if (!kUpper && !kLower) {
+      } else if (inset_ >= safeInset_) {
+        const std::int64_t upper = upperRow_ + left_, lower = lowerRow_ + left_;
+        if (mirror <= open + 1) {
+          const std::int64_t length = width_ - 2 * inset_;
+          if (kUpper) writeSpan(pixels_ + (upper + inset_), length, colour_);
+          if (kLower) writeSpan(pixels_ + (lower + inset_), length, colour_);
+          written_ += length * (int{kUpper} + int{kLower});
+        } else {
+          const std::int64_t length = open - inset_ + 1;
+          if (length == 1) {
+            if (kUpper) pixels_[upper + inset_] = pixels_[upper + mirror] = colour_;
+            if (kLower) pixels_[lower + inset_] = pixels_[lower + mirror] = colour_;
+          } else {
+            if (kUpper) writeSpan(pixels_ + (upper + inset_), length, colour_);
+            if (kUpper) writeSpan(pixels_ + (upper + mirror), length, colour_);
+            if (kLower) writeSpan(pixels_ + (lower + inset_), length, colour_);
+            if (kLower) writeSpan(pixels_ + (lower + mirror), length, colour_);
+          }
+          written_ += 2 * length * (int{kUpper} + int{kLower});
+        }
+      } else {
+        Span left{left_ + inset_, left_ + open};
+        Span right{left_ + mirror, left_ + width_ - 1 - inset_};
+        if (mirror <= open + 1) {
+          left.last = right.last;
+          right = {1, 0};
+        }
+        left = clip(left, surfaceWidth_);
+        right = clip(right, surfaceWidth_);
+        const auto writeRow = [&](std::int64_t row) {
+          if (left.first <= left.last)
+            writeSpan(pixels_ + (row + left.first), left.last - left.first + 1, colour_);
+          if (right.first <= right.last)
+            writeSpan(pixels_ + (row + right.first), right.last - right.first + 1, colour_);
+        };
+        if (kUpper) writeRow(upperRow_);
+        if (kLower) writeRow(lowerRow_);
+        written_ += (left.length() + right.length()) * (int{kUpper} + int{kLower});
       }
-      left = clip(left, target.width());
-      right = clip(right, target.width());
-      const std::int64_t length = left.length() + right.length();
-      const auto writeRow = [&](std::int64_t boxRow) {
-        Pixel* row = target.row(static_cast<int>(box.top + boxRow));
-        writeSpan(row, left, colour);
-        writeSpan(row, right, colour);
-        written += length;
-      };
-      if (length > 0 && upper) writeRow(j);
-      if (length > 0 && lower) writeRow(mirrored);
+      upperRow_ += surfaceWidth_;
+      lowerRow_ -= surfaceWidth_;
+      above_ = inset_;
+      cursor_.next();
+      inset_ = cursor_.inset();
     }
-    above = inset;
-    inset = below;
+  }
+
+  std::int64_t written() const { return written_; }
+
+ private:
+  Pixel* const pixels_;
+  const std::int64_t surfaceWidth_;
+  const std::int64_t width_;
+  const std::int64_t left_;
+  const std::int64_t safeInset_;
+  const Pixel colour_;
+  // Offsets of the row and of its mirror image in the framebuffer, used only while they are
+  // on it.
+  std::int64_t upperRow_;
+  std::int64_t lowerRow_;
+  typename EllipseRows<Product>::Cursor cursor_;
+  std::int64_t above_ = 0;
+  std::int64_t inset_ = 0;
+  std::int64_t written_ = 0;
+};
+
+// Writes the outline rows first..last of the upper half, each with its mirror image in the
+// lower half, where those are visible: upper holds the visible rows of the upper half,
+// lowerImages the upper-half rows whose distinct mirror image is visible. The run is cut
+// where either changes, so that each piece writes without asking row by row.
+template <class Pixel, class Product>
+std::int64_t outlineRows(Framebuffer<Pixel>& target, const EllipseRows<Product>& ellipse,
+                         const PixelBox& box, Span rows, Span upper, Span lowerImages,
+                         Pixel colour) {
+  OutlineWalk<Pixel, Product> walk(target, ellipse, box, rows.first, colour);
+  std::int64_t j = rows.first;
+  while (j <= rows.last) {
+    const bool showsUpper = j >= upper.first && j <= upper.last;
+    const bool showsLower = j >= lowerImages.first && j <= lowerImages.last;
+    // The piece ends where a visible run ends or the next one starts.
+    std::int64_t end = rows.last;
+    for (const std::int64_t edge :
+         {upper.first - 1, upper.last, lowerImages.first - 1, lowerImages.last})
+      if (edge >= j && edge < end) end = edge;
+    const std::int64_t count = end - j + 1;
+    if (showsUpper && showsLower)
+      walk.template walk<true, true>(count);
+    else if (showsUpper)
+      walk.template walk<true, false>(count);
+    else if (showsLower)
+      walk.template walk<false, true>(count);
+    else
+      walk.template walk<false, false>(count);
+    j = end + 1;
+  }
+  return walk.written();
+}
+
+// Whether no outline pixel of the ellipse lies on a surface of the given size, decided
+// exactly in two tests. Inside rows are spans centred in the box that narrow away from the
+// middle, so a rectangle of pixels is wholly inside when its corner farthest from the centre
+// is, and wholly outside when its pixel nearest the centre is. An outline pixel is an inside
+// pixel with a left, right, upper or lower neighbour outside; none lies on the surface
+// exactly when no surface pixel is inside, or when the surface and its neighbours (itself
+// widened by a pixel across, and by one up and down) are all inside: between an inside and
+// an outside pixel of those, a path of neighbours crosses the outline on the surface.
+template <class Product>
+bool missesSurface(const EllipseRows<Product>& ellipse, const PixelBox& box,
+                   std::int64_t surfaceWidth, std::int64_t surfaceHeight) {
+  const std::int64_t w = box.width, h = box.height;
+  // Twice the distances from the centre of the box of the surface's first and last columns
+  // and rows, and of those beyond them.
+  const std::int64_t uFirst = 2 * -box.left + 1 - w, uLast = uFirst + 2 * (surfaceWidth - 1);
+  const std::int64_t vFirst = 2 * -box.top + 1 - h, vLast = vFirst + 2 * (surfaceHeight - 1);
+  // Of first..last (first <= last), the value nearest 0, where middle stands for the 0 or 1
+  // of the middle column or row; and the value farthest from 0.
+  const auto nearest = [](std::int64_t first, std::int64_t last, std::int64_t middle) {
+    return first > 0 ? first : last < 0 ? -last : middle;
+  };
+  const auto farthest = [](std::int64_t first, std::int64_t last) {
+    return std::max(-first, last);
+  };
+  if (!ellipse.insideAt(nearest(uFirst, uLast, (w - 1) & 1), nearest(vFirst, vLast, (h - 1) & 1)))
+    return true;
+  return ellipse.insideAt(farthest(uFirst - 2, uLast + 2), farthest(vFirst, vLast)) &&
+         ellipse.insideAt(farthest(uFirst, uLast), farthest(vFirst - 2, vLast + 2));
+}
+
+// The visible outline of the ellipse in box: only the rows where some of it shows are
+// walked, so an ellipse round the whole surface, or one whose curve passes beside it, costs
+// a few exact tests whatever its size.
+template <class Pixel, class Product>
+int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour) {
+  const std::int64_t w = box.width, h = box.height;
+  // The box's columns and rows on the framebuffer, in box coordinates.
+  const Span columns = intersect({0, w - 1}, {-box.left, target.width() - 1 - box.left});
+  const Span visibleRows = intersect({0, h - 1}, {-box.top, target.height() - 1 - box.top});
+  if (columns.length() == 0 || visibleRows.length() == 0) return 0;
+
+  const EllipseRows<Product> ellipse(w, h);
+  if (missesSurface(ellipse, box, target.width(), target.height())) return 0;
+  const EllipseRows<Product> transposed(h, w);
+  const std::int64_t leftMiddle = (w - 1) / 2, rightMiddle = w - 1 - leftMiddle;
+  const std::int64_t middleRow = (h - 1) / 2, lowerMiddle = h - 1 - middleRow;
+
+  // Upper-half rows whose left or right quarter meets the visible columns.
+  Span meeting{1, 0};
+  if (columns.first <= leftMiddle)
+    meeting = rowsMeeting(transposed, columns.first, std::min(columns.last, leftMiddle));
+  if (columns.last >= rightMiddle) {
+    const Span right =
+        rowsMeeting(transposed, w - 1 - columns.last, w - 1 - std::max(columns.first, rightMiddle));
+    meeting = meeting.length() == 0
+                  ? right
+                  : Span{std::min(meeting.first, right.first), std::max(meeting.last, right.last)};
+  }
+  // The visible rows of each half, and those of the lower half as upper-half rows.
+  const Span upper = intersect(visibleRows, {0, middleRow});
+  const Span lower = intersect(visibleRows, {lowerMiddle, h - 1});
+  // The middle row of an odd height is its own mirror image and is written once.
+  Span lowerImages{h - 1 - lower.last, h - 1 - lower.first};
+  if (lowerImages.last == h - 1 - lowerImages.last) --lowerImages.last;
+  const Span upperRows = intersect(meeting, upper);
+  const Span lowerRows = intersect(meeting, lowerImages);
+
+  std::int64_t written = 0;
+  const bool bothHalves = upperRows.length() > 0 && lowerRows.length() > 0;
+  if (bothHalves && upperRows.first <= lowerRows.last + 1 &&
+      lowerRows.first <= upperRows.last + 1) {
+    const Span rows{std::min(upperRows.first, lowerRows.first),
+                    std::max(upperRows.last, lowerRows.last)};
+    written = outlineRows(target, ellipse, box, rows, upper, lowerImages, colour);
+  } else {
+    if (upperRows.length() > 0)
+      written += outlineRows(target, ellipse, box, upperRows, upper, lowerImages, colour);
+    if (lowerRows.length() > 0)
+      written += outlineRows(target, ellipse, box, lowerRows, upper, lowerImages, colour);
   }
   return static_cast<int>(written);
 }
@@ -269,37 +528,12 @@ int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour
   if (rule == BoxRule::includeBoth && (box.x1 == box.x2 || box.y1 == box.y2)) return 0;
   const PixelBox pixels = coveredPixels(box, rule);
   if (pixels.width <= 0 || pixels.height <= 0) return 0;
-  if (pixels.left >= target.width() || pixels.left + pixels.width <= 0) return 0;
-
-  // Box rows on the framebuffer, and the rows of the upper half that they or their mirror
-  // images cover. Both parts reach the middle row when the visible rows cross it, so
-  // together they form one run.
-  const std::int64_t firstVisible = std::max<std::int64_t>(0, -pixels.top);
-  const std::int64_t lastVisible =
-      std::min<std::int64_t>(pixels.height - 1, target.height() - 1 - pixels.top);
-  if (firstVisible > lastVisible) return 0;
-  const std::int64_t lastRow = pixels.height - 1;
-  const std::int64_t middle = lastRow / 2;
-  std::int64_t first = middle + 1;
-  std::int64_t last = -1;
-  if (firstVisible <= middle) {
-    first = firstVisible;
-    last = std::min(lastVisible, middle);
-  }
-  if (lastRow - lastVisible <= middle) {
-    first = std::min(first, lastRow - lastVisible);
-    last = std::max(last, std::min(lastRow - firstVisible, middle));
-  }
-
   const bool narrow =
       pixels.width < kNarrowSide && pixels.height < kNarrowSide &&
       static_cast<std::uint64_t>(pixels.width) * static_cast<std::uint64_t>(pixels.height) <
           kNarrowArea;
-  const RowRange rows{first, last, firstVisible, lastVisible};
-  return narrow ? outlineRows(target, EllipseRows<std::uint64_t>(pixels.width, pixels.height),
-                              pixels, rows, colour)
-                : outlineRows(target, EllipseRows<Wide>(pixels.width, pixels.height), pixels, rows,
-                              colour);
+  return narrow ? outlineEllipse<Pixel, std::uint64_t>(target, pixels, colour)
+                : outlineEllipse<Pixel, Wide>(target, pixels, colour);
 }
 
 template int setPixel(Framebuffer<std::uint32_t>&, int, int, std::uint32_t);

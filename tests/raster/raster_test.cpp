@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -394,6 +395,110 @@ TEST(Raster, HugeBoxesClipToTheReference) {
         ASSERT_EQ(written, setCount(target)) << describe(figure, box, rule);
       }
     }
+  }
+}
+
+// The shortcuts of the ellipse (a box round the surface or beside it decided without walking,
+// only the rows where the curve meets the surface walked, rows found by steps or afresh, 64-
+// or 128-bit products) against the reference on boxes placed so that the curve passes at or
+// near a chosen point of the surface: it just holds the surface, just misses it, or crosses
+// it, at every size from a few pixels to 2^30, as flat or as tall as chance makes them.
+TEST(Raster, EllipseShortcutsMatchTheReferenceWhereTheCurveMeetsTheSurface) {
+  constexpr int kWidth = 40, kHeight = 30;
+  std::mt19937_64 random(20261230);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto side = [&] {
+    // Log-uniform from 1 to 2^30, so that small, ordinary and huge sides are all common.
+    return static_cast<long long>(std::exp(unit(random) * std::log(double{1 << 30})));
+  };
+  std::uniform_int_distribution<int> nudge(-3, 3), pointX(-2, kWidth + 1), pointY(-2, kHeight + 1);
+  int drawn = 0, empty = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const long long w = side(), h = i % 5 == 0 ? w + nudge(random) : side();
+    if (h < 1) continue;
+    // The point of the curve at a random angle lands on a chosen point by the surface, or
+    // on one of its corners.
+    const double angle = unit(random) * 2 * M_PI;
+    const double curveX = 0.5 * w * (1 + std::cos(angle)), curveY = 0.5 * h * (1 + std::sin(angle));
+    const int corner = i % 3 == 0 ? static_cast<int>(random() % 4) : -1;
+    const long long targetX = corner < 0 ? pointX(random) : (corner & 1 ? kWidth : -1);
+    const long long targetY = corner < 0 ? pointY(random) : (corner & 2 ? kHeight : -1);
+    const long long left = targetX - std::llround(curveX) + nudge(random);
+    const long long top = targetY - std::llround(curveY) + nudge(random);
+    const BoxRule rule = i % 2 == 0 ? BoxRule::excludeRightBottom : BoxRule::includeBoth;
+    const long long extra = rule == BoxRule::includeBoth ? 1 : 0;
+    const Box box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w - extra),
+                  static_cast<int>(top + h - extra)};
+    const Box swapped{box.x2, box.y2, box.x1, box.y1};
+    IndexFramebuffer target(kWidth, kHeight);
+    const int written = frameEllipse(target, i % 4 < 2 ? box : swapped, rule, std::uint8_t{1});
+    const IndexFramebuffer expected = reference(Figure::ellipse, box, rule, kWidth, kHeight);
+    ASSERT_EQ(target, expected) << describe(Figure::ellipse, box, rule) << "\ngot\n"
+                                << picture(target) << "expected\n"
+                                << picture(expected);
+    ASSERT_EQ(written, setCount(target)) << describe(Figure::ellipse, box, rule);
+    (written > 0 ? drawn : empty) += 1;
+  }
+  // Both outcomes are common, so both the walk and the shortcuts were tried many times.
+  EXPECT_GT(drawn, 500);
+  EXPECT_GT(empty, 500);
+}
+
+// Products of the ellipse test in 64 bits up to a box of 2^32 pixels and in 128 beyond:
+// boxes on both sides of that line, round the surface and crossing it, draw what the
+// reference draws.
+TEST(Raster, EllipseAreaLimitOfSixtyFourBitProducts) {
+  constexpr int kWidth = 48, kHeight = 40;
+  struct Size {
+    long long w, h;
+  };
+  const Size sizes[] = {{65535, 65535},  {65536, 65535},       {65536, 65536}, {65537, 65536},
+                        {1LL << 31, 1},  {(1LL << 31) - 1, 2}, {1LL << 30, 4}, {4, 1LL << 30},
+                        {40000, 107374}, {40000, 107375}};
+  for (const Size& size : sizes) {
+    // The surface at the left end, at the top, at a diagonal, and deep inside.
+    const long long placements[][2] = {{-5, size.h / 2 - 20},
+                                       {size.w / 2 - 20, -3},
+                                       {size.w / 7, size.h / 7},
+                                       {size.w / 3, size.h / 3},
+                                       {size.w / 2 - 20, size.h / 2 - 20}};
+    for (const auto& at : placements) {
+      for (const BoxRule rule : {BoxRule::excludeRightBottom, BoxRule::includeBoth}) {
+        const long long extra = rule == BoxRule::includeBoth ? 1 : 0;
+        const Box box{static_cast<int>(-at[0]), static_cast<int>(-at[1]),
+                      static_cast<int>(size.w - at[0] - extra),
+                      static_cast<int>(size.h - at[1] - extra)};
+        IndexFramebuffer target(kWidth, kHeight);
+        const int written = frameEllipse(target, box, rule, std::uint8_t{1});
+        const IndexFramebuffer expected = reference(Figure::ellipse, box, rule, kWidth, kHeight);
+        ASSERT_EQ(target, expected) << describe(Figure::ellipse, box, rule) << "\ngot\n"
+                                    << picture(target) << "expected\n"
+                                    << picture(expected);
+        ASSERT_EQ(written, setCount(target)) << describe(Figure::ellipse, box, rule);
+      }
+    }
+  }
+}
+
+// Ordinary ellipses of every proportion on a surface large enough to hold most of them
+// whole, and to cut the rest at every edge: the walk's whole rows, clipped rows and row
+// pieces against the reference.
+TEST(Raster, EllipseRowWalkMatchesTheReferenceOnOrdinarySizes) {
+  constexpr int kWidth = 96, kHeight = 72;
+  std::mt19937 random(4711);
+  std::uniform_int_distribution<int> corner(-60, 150), size(1, 160);
+  for (int i = 0; i < 600; ++i) {
+    const int x = corner(random), y = corner(random) * kHeight / kWidth;
+    const int w = size(random), h = i % 3 == 0 ? size(random) / 8 + 1 : size(random);
+    const BoxRule rule = i % 2 == 0 ? BoxRule::excludeRightBottom : BoxRule::includeBoth;
+    const Box box{x, y, x + w, y + h};
+    IndexFramebuffer target(kWidth, kHeight);
+    const int written = frameEllipse(target, box, rule, std::uint8_t{1});
+    const IndexFramebuffer expected = reference(Figure::ellipse, box, rule, kWidth, kHeight);
+    ASSERT_EQ(target, expected) << describe(Figure::ellipse, box, rule) << "\ngot\n"
+                                << picture(target) << "expected\n"
+                                << picture(expected);
+    ASSERT_EQ(written, setCount(target)) << describe(Figure::ellipse, box, rule);
   }
 }
 
