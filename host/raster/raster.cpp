@@ -487,13 +487,6 @@ int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour
 }  // namespace
 
 template <class Pixel>
-int setPixel(Framebuffer<Pixel>& target, int x, int y, Pixel colour) {
-  if (!target.contains(x, y)) return 0;
-  target.at(x, y) = colour;
-  return 1;
-}
-
-template <class Pixel>
 int frameRectangle(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour) {
   const PixelBox pixels = coveredPixels(box, rule);
   if (pixels.width <= 0 || pixels.height <= 0) return 0;
@@ -536,8 +529,6 @@ int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour
                 : outlineEllipse<Pixel, Wide>(target, pixels, colour);
 }
 
-template int setPixel(Framebuffer<std::uint32_t>&, int, int, std::uint32_t);
-template int setPixel(Framebuffer<std::uint8_t>&, int, int, std::uint8_t);
 template int frameRectangle(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
 template int frameRectangle(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
 template int frameEllipse(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);

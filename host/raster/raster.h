@@ -31,9 +31,14 @@ struct Box {
   int y2 = 0;
 };
 
-// One pixel, if it lies on the framebuffer: returns 1 when written, else 0.
+// One pixel, if it lies on the framebuffer: returns 1 when written, else 0. Inline, since a
+// Pixel step is little more than eight of these.
 template <class Pixel>
-int setPixel(Framebuffer<Pixel>& target, int x, int y, Pixel colour);
+inline int setPixel(Framebuffer<Pixel>& target, int x, int y, Pixel colour) {
+  if (!target.contains(x, y)) return 0;
+  target.at(x, y) = colour;
+  return 1;
+}
 
 // The one-pixel outline of the pixels the box covers: its first and last row and column. A
 // box one pixel wide or high is a single line.
@@ -47,8 +52,6 @@ int frameRectangle(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colo
 template <class Pixel>
 int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour);
 
-extern template int setPixel(Framebuffer<std::uint32_t>&, int, int, std::uint32_t);
-extern template int setPixel(Framebuffer<std::uint8_t>&, int, int, std::uint8_t);
 extern template int frameRectangle(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
 extern template int frameRectangle(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
 extern template int frameEllipse(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
