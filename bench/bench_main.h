@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#if __has_include(<valgrind/callgrind.h>)
+// A build for profiling under callgrind by function defines KOLRA_BENCH_NO_PARTS, since the
+// parts would split its profile.
+#if __has_include(<valgrind/callgrind.h>) && !defined(KOLRA_BENCH_NO_PARTS)
 #include <valgrind/callgrind.h>
 #define KOLRA_BENCH_CALLGRIND 1
 #endif

@@ -105,7 +105,7 @@ std::vector<Figure> collectFigures(Kind kind, const Setting& setting) {
   }
   // An even sample, so that every drawer gets through the set in reasonable time: SDL2_gfx
   // takes a millisecond over an ordinary ellipse and seconds over a huge one.
-  const std::size_t most = huge ? 24 : 400;
+  const std::size_t most = smokeRun() ? (huge ? 3 : 40) : (huge ? 24 : 400);
   if (figures.size() <= most) return figures;
   std::vector<Figure> sample;
   for (std::size_t i = 0; i < most; ++i)

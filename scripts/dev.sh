@@ -10,7 +10,7 @@ build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
 # What a full configure of build/release needs, for dev.sh run and the hand-built commands.
 library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
 # clang and its fuzzer runtime build the fuzz targets.
-test_packages=("${library_packages[@]}" xvfb xscreensaver clang libclang-rt-14-dev)
+test_packages=("${library_packages[@]}" xvfb xscreensaver clang libclang-rt-14-dev libsdl2-gfx-dev)
 # The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it)
 # and the gallery's contact sheet (montage, and a font it can name by its file).
 package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core)

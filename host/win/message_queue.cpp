@@ -204,20 +204,23 @@ bool System::peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT 
   auto wanted = [&](const MSG& candidate) {
     return (!filter || candidate.hwnd == filter) && inRange(candidate.message);
   };
-  // Host actions run when their turn comes, so input keeps its order.
+  // Host actions run when their turn comes, so input keeps its order. The queue is empty
+  // before almost every step, and then nothing of it is looked at.
   while (!queue.entries.empty() && queue.entries.front().kind != Queued::Kind::message) {
     const Queued action = queue.entries.front();
     queue.entries.pop_front();
     runHostAction(action);
   }
-  auto found = std::find_if(queue.entries.begin(), queue.entries.end(), [&](const Queued& item) {
-    return item.kind == Queued::Kind::message && wanted(item.message);
-  });
-  if (found != queue.entries.end()) {
-    message = found->message;
-    queue.heldModifiers = found->modifiers;
-    if (remove & PM_REMOVE) queue.entries.erase(found);
-    return true;
+  if (!queue.entries.empty()) {
+    auto found = std::find_if(queue.entries.begin(), queue.entries.end(), [&](const Queued& item) {
+      return item.kind == Queued::Kind::message && wanted(item.message);
+    });
+    if (found != queue.entries.end()) {
+      message = found->message;
+      queue.heldModifiers = found->modifiers;
+      if (remove & PM_REMOVE) queue.entries.erase(found);
+      return true;
+    }
   }
   if (inRange(WM_PAINT)) {
     const HWND invalid{state_->windows.records.findIf([&](const Window& window) {

@@ -117,6 +117,10 @@ struct System::State {
     HGDIOBJ stockNullBrush;
     HGDIOBJ stockBlackPen;
     screen::Work work;
+    // The device context the last pixel went to and its window, so that the next pixel of
+    // the same one, nearly always, needs no lookup; cleared when that window goes.
+    std::uint16_t pixelDc = 0;
+    Window* pixelWindow = nullptr;
   } gdi;
 
   // Frame composition: the menu bar as last composed and what it was composed for, the

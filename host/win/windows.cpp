@@ -164,6 +164,7 @@ void System::destroyWindowRecord(HWND window) {
   windows.lastClientPicture = record->client;
   std::erase_if(state_->queue.entries,
                 [window](const Queued& item) { return item.message.hwnd == window; });
+  if (state_->gdi.pixelDc == window.value) state_->gdi.pixelDc = 0;
   windows.records.remove(window.value);
   if (windows.main != window) return;
   windows.main = {};
