@@ -4,14 +4,6 @@
 
 namespace kolra::screen {
 
-namespace {
-
-bool isClose(const InputEvent& event) {
-  return event.type == InputEvent::Type::close;
-}
-
-}  // namespace
-
 HostKeyAction PendingInput::add(const InputEvent& event, bool repeat) {
   const HostKeyAction action = hostKeys_.classify(event, repeat);
   switch (action) {
@@ -35,9 +27,15 @@ HostKeyAction PendingInput::add(const InputEvent& event, bool repeat) {
   return action;
 }
 
+bool PendingInput::endsTheProgram(const InputEvent& event) const {
+  return event.type == InputEvent::Type::close ||
+         (fullScreen_ && event.type == InputEvent::Type::keyDown && event.key == Key::escape);
+}
+
 bool PendingInput::take(InputEvent& event) {
+  auto ends = [this](const InputEvent& e) { return endsTheProgram(e); };
   auto next =
-      pacer_.paused() ? std::find_if(events_.begin(), events_.end(), isClose) : events_.begin();
+      pacer_.paused() ? std::find_if(events_.begin(), events_.end(), ends) : events_.begin();
   if (next == events_.end()) return false;
   event = *next;
   events_.erase(next);
@@ -45,7 +43,13 @@ bool PendingInput::take(InputEvent& event) {
 }
 
 bool PendingInput::closeWaiting() const {
-  return std::any_of(events_.begin(), events_.end(), isClose);
+  return std::any_of(events_.begin(), events_.end(),
+                     [this](const InputEvent& e) { return endsTheProgram(e); });
+}
+
+bool PendingInput::resizeWaiting() const {
+  return std::any_of(events_.begin(), events_.end(),
+                     [](const InputEvent& e) { return e.type == InputEvent::Type::resize; });
 }
 
 }  // namespace kolra::screen

@@ -147,6 +147,15 @@ class FrameSource {
   // changed areas (a failed copy, a surface it had to make anew) shows the whole picture
   // next time.
   virtual Frame currentFrame() = 0;
+  // The picture as a surface of width × height pixels would show it before the host hears of
+  // that size (a resize while the machine is paused): the host's own bar laid out for the new
+  // width, the program's picture as it stands at its place, black elsewhere. Always whole, so
+  // the screen shows the next current frame whole as well. By default, the current frame.
+  virtual Frame frameForSurface(int /*width*/, int /*height*/) {
+    Frame frame = currentFrame();
+    frame.whole = true;
+    return frame;
+  }
 };
 
 // What the emulated machine did since the host last yielded: drawing calls made and pixels

@@ -18,10 +18,13 @@ namespace kolra::win {
 
 void System::drawMenuBar(const Window& window, raster::RgbFramebuffer& target, int top) const {
   constexpr std::uint32_t kMenuGround = 0x00C0C0C0;
-  const MenuBarLayout layout = menuBarLayout(window);
+  // Laid out for the target's width, which is the client's except for a surface the program
+  // has not heard of yet.
+  const Menu* menu = findMenu(window.menu);
+  const MenuBarLayout layout =
+      menu ? layoutMenuBar(target.width(), menuItemSizes(menu)) : MenuBarLayout{};
   for (int y = top; y < top + layout.height && y < target.height(); ++y)
     std::fill_n(target.row(y), target.width(), kMenuGround);
-  const Menu* menu = findMenu(window.menu);
   if (menu == nullptr) return;
   for (std::size_t i = 0; i < layout.items.size(); ++i) {
     const MenuItemBox& box = layout.items[i];
@@ -85,6 +88,32 @@ screen::Frame System::currentFrame() {
   shown.pixels = window->client.data();
   shown.whole = whole;
   shown.changed = frame.areas;
+  return shown;
+}
+
+screen::Frame System::frameForSurface(int width, int height) {
+  const Window* window = findWindow(state_->windows.main);
+  if (window == nullptr) return {};
+  width = std::max(width, 0);
+  const int barRows = std::min(menuBarHeightFor(window->menu, width), std::max(height, 0));
+  const int pictureRows = std::max(height, 0) - barRows;
+  State::Frame& frame = state_->frame;
+  frame.surfaceBar.resize(width, barRows);
+  drawMenuBar(*window, frame.surfaceBar, 0);
+  // The client as it stands, at the top left of the new picture; the rest is black, as the
+  // resize will leave it.
+  frame.surfacePicture.resize(width, pictureRows);
+  const int rows = std::min(pictureRows, window->clientHeight);
+  const int columns = std::min(width, window->clientWidth);
+  for (int y = 0; y < rows; ++y)
+    std::copy_n(window->client.row(y), columns, frame.surfacePicture.row(y));
+  screen::Frame shown;
+  shown.width = width;
+  shown.height = barRows + pictureRows;
+  shown.bar = frame.surfaceBar.data();
+  shown.barRows = barRows;
+  shown.pixels = frame.surfacePicture.data();
+  shown.whole = true;
   return shown;
 }
 

@@ -142,6 +142,9 @@ struct System::State {
     int pressedButton = -1;
     int pressedFramesLeft = 0;
     bool pressedHeld = false;  // the mouse is still down on it
+    // A frame for a surface size the program has not heard of yet (frameForSurface).
+    raster::RgbFramebuffer surfaceBar;
+    raster::RgbFramebuffer surfacePicture;
   } frame;
 };
 

@@ -299,6 +299,7 @@ class System : public screen::FrameSource {
   // Frame composition (frame.cpp): the FrameSource of the screen, the menu bar above the
   // client area, composed on demand.
   screen::Frame currentFrame() override;
+  screen::Frame frameForSurface(int width, int height) override;
 
  private:
   friend class Inspector;  // the probes of tests and the render tool (inspection.h)

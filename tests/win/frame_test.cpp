@@ -185,10 +185,48 @@ TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {
   EXPECT_EQ(ninth->y, 36 * 4 + 18);
 }
 
+// While the machine is paused the program does not hear of a new size, yet the screen shows
+// the window at it: the menu bar laid out for the new width, the picture where it stands,
+// black elsewhere. Once the program takes the resize, frames are its own again.
+TEST_F(FrameTest, AFrameForASizeTheProgramHasNotHeardOf) {
+  const HWND window = openWindow(9);
+  const HDC dc = system.getDC(window);
+  system.setPixel(dc, 0, 0, 0x000000FF);      // top left: red
+  system.setPixel(dc, 639, 479, 0x0000FF00);  // bottom right: green
+  struct Case {
+    int width, height, barRows;
+  };
+  const Case cases[] = {{110, 600, 5 * 36}, {900, 700, 36}, {640, 100, 36}, {110, 100, 100}};
+  for (const Case& c : cases) {
+    const screen::Frame frame = system.frameForSurface(c.width, c.height);
+    ASSERT_EQ(frame.width, c.width);
+    ASSERT_EQ(frame.height, c.height);
+    EXPECT_TRUE(frame.whole);
+    EXPECT_EQ(frame.barRows, c.barRows) << c.width << "x" << c.height;
+    EXPECT_EQ(pixel(frame, 2, 2), 0x0000FFu) << "the first button's corner";
+    EXPECT_EQ(pixel(frame, c.width - 1, 2), 0xC0C0C0u) << "the bar's ground spans the width";
+    if (c.height > c.barRows) {
+      EXPECT_EQ(pixel(frame, 0, c.barRows), 0xFF0000u) << "the picture at its place";
+    }
+    const bool bottomRightShows = c.width >= 640 && c.height - c.barRows >= 480;
+    if (bottomRightShows) {
+      EXPECT_EQ(pixel(frame, 639, c.barRows + 479), 0x00FF00u);
+      EXPECT_EQ(pixel(frame, c.width - 1, c.height - 1), 0u) << "black beyond the picture";
+    }
+    EXPECT_EQ(inspect.clientWidth(window), 640) << "the program has not heard of it";
+    EXPECT_EQ(inspect.clientHeight(window), 480);
+  }
+  const screen::Frame own = screen.captureFrame();
+  EXPECT_EQ(own.width, 640);
+  EXPECT_EQ(own.barRows, 36);
+  EXPECT_EQ(pixel(own, 639, 36 + 479), 0x00FF00u);
+}
+
 TEST_F(FrameTest, NoWindowNoFrame) {
   const HWND window = openWindow(1);
   system.destroyWindow(window);
   EXPECT_EQ(system.currentFrame().pixels, nullptr);
+  EXPECT_TRUE(system.frameForSurface(640, 480).empty());
   EXPECT_EQ(screen.frameSource(), nullptr);
   EXPECT_FALSE(inspect.menuClickEvent(1));
 }

@@ -7,8 +7,8 @@
 // whenever it is due: pump() takes SDL's events, translate() turns them into InputEvents, and
 // queue() lets the HostKeyFilter keep the screen's keys (speed, pause, the screenshot,
 // Alt+Enter) before the rest wait in
-// the pending input; then present() asks the FrameSource for the current picture and copies only its
-// changed areas, once, to the display, at most once per refresh interval, never while the
+// the pending input; then present() asks the FrameSource for the current picture and copies only
+// its changed areas, once, to the display, at most once per refresh interval, never while the
 // window is minimised and not at all when nothing changed. A resize, an expose, a restore or a
 // new surface shows the whole picture once. The speed label is drawn over the copied pixels
 // (drawLabel) and the area it covered is copied again when it goes.
@@ -179,6 +179,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   covering_ = false;
   // Only a window of our own switches between its frame and covering the display.
   input_.setWindowed(!fullScreen && foreign_ == nullptr);
+  input_.setFullScreen(fullScreen);
   if (fullScreen_) SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   int index = SDL_GetWindowDisplayIndex(sdl_->window);
@@ -381,6 +382,10 @@ bool SdlScreen::interrupted() {
   return input_.closeWaiting();
 }
 
+bool SdlScreen::resizeHeld() const {
+  return pacer_.paused() && input_.resizeWaiting();
+}
+
 bool SdlScreen::pollEvent(InputEvent& event) {
   if (input_.empty()) {
     Time now = clock_.now();
@@ -451,7 +456,11 @@ void SdlScreen::present(Time now, bool unpaced) {
   if (!unpaced) nextPresent_ = now + (visible ? frameInterval_ : kHiddenInterval);
   if (!visible || !frameWanted(now)) return;
   stale_ = false;
-  Frame frame = source_->currentFrame();
+  // While paused the host does not hear of a new size; it still lays its own parts out for
+  // it and keeps the picture where it stands.
+  const bool forSurface = resizeHeld();
+  Frame frame = forSurface ? source_->frameForSurface(reportedWidth_, reportedHeight_)
+                           : source_->currentFrame();
   if (frame.empty()) return;
   std::string label = labelText(now);
   bool renewed = false;  // a surface or texture that holds nothing yet
@@ -473,8 +482,9 @@ void SdlScreen::present(Time now, bool unpaced) {
   }
   const bool shown =
       s.useSurface ? presentToSurface(frame, whole, label) : presentToRenderer(frame, label);
-  // Whatever did not reach the display goes with the next frame.
-  wholeWanted_ = !shown;
+  // Whatever did not reach the display goes with the next frame, and so does everything after
+  // a frame the host made for a size it has not heard of.
+  wholeWanted_ = !shown || forSurface;
   if (!shown) return;
   ++presented_.frames;
   if (whole) ++presented_.wholeFrames;

@@ -85,7 +85,8 @@ class SdlScreen final : public Screen, private PacerHooks {
   template <class Fill>
   void drawLabel(const std::string& label, Fill fill) const;
   bool takeEvent(InputEvent& event);
-  void pollForeign();  // foreign_window.cpp
+  bool resizeHeld() const;  // a new size waits for the paused host
+  void pollForeign();       // foreign_window.cpp
 
   SteadyClock clock_;
   Pacer pacer_;
