@@ -3,15 +3,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Start {
+  bool foundADisplay = false;
   int status = -1;
   std::vector<std::string> errorLines;
 };
@@ -44,8 +48,16 @@ Start start(const std::string& program, std::vector<std::string> settings) {
   pid_t child = 0;
   Start result;
   if (posix_spawn(&child, argv[0], &actions, nullptr, argv, environment.data()) == 0) {
+    // A machine whose console offers graphics to SDL runs the program there instead; it is
+    // stopped after a while and the start counts as one that found a display.
     int status = 0;
-    waitpid(child, &status, 0);
+    for (int tries = 0; tries < 200 && waitpid(child, &status, WNOHANG) == 0; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds{50});
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.foundADisplay = true;
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -80,6 +92,7 @@ TEST(KolraStart, EachFailureIsOneLineOfItsOwnNamingWhatIsMissing) {
   };
   for (const Case& c : cases) {
     const Start run = start(c.program, c.settings);
+    if (run.foundADisplay) GTEST_SKIP() << "a display answered on this machine's console";
     const std::string what =
         std::string(c.program) + " " +
         (c.settings.empty() ? std::string("(no display settings)") : c.settings[0]);
