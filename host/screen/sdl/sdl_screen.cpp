@@ -6,12 +6,15 @@
 // idle(), which hands the reported Work to the Pacer. The pacer calls back into service()
 // whenever it is due: pump() takes SDL's events, translate() turns them into InputEvents, and
 // queue() lets the HostKeyFilter keep the screen's keys (speed, pause, the screenshot,
-// Alt+Enter) before the rest wait in
-// the pending input; then present() asks the FrameSource for the current picture and copies only
-// its changed areas, once, to the display, at most once per refresh interval, never while the
-// window is minimised and not at all when nothing changed. A resize, an expose, a restore or a
-// new surface shows the whole picture once. The speed label is drawn over the copied pixels
-// (drawLabel) and the area it covered is copied again when it goes.
+// Alt+Enter) before the rest wait in the pending input; then present() asks the FrameSource
+// for the current picture and copies only its changed areas, once, to the display, at most once per
+// refresh interval, never while the window is minimised and not at all when nothing changed. A
+// resize, an expose, a restore or a new surface shows the whole picture once. The speed label is
+// drawn over the copied pixels (drawLabel), in the corner of the program's picture below the host's
+// bar, and the area it covered is copied again when it goes; a screenshot's notice (saveScreenshot)
+// takes its place for a moment. While the machine is paused a resize waits for the program, and
+// present() asks the FrameSource for a frame of the new surface size instead
+// (frameForSurface), so the window keeps up with its size until the program hears of it.
 //
 // Frames go into the window's own surface (SDL_GetWindowSurface, then
 // SDL_UpdateWindowSurfaceRects with the changed areas), which on X11 is a shared-memory image
