@@ -10,7 +10,7 @@ build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
 # What a full configure of build/release needs, for dev.sh run and the hand-built commands.
 library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
 # clang and its fuzzer runtime build the fuzz targets.
-test_packages=("${library_packages[@]}" xvfb xscreensaver clang libclang-rt-14-dev libsdl2-gfx-dev)
+test_packages=("${library_packages[@]}" xvfb xauth xscreensaver clang libclang-rt-14-dev libsdl2-gfx-dev)
 # The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it)
 # and the gallery's contact sheet (montage, and a font it can name by its file).
 package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core)
@@ -66,6 +66,11 @@ case "${1:-}" in
     cmake --preset debug
     cmake --build --preset debug -j "$jobs"
     ctest --preset debug -j "$jobs"
+    # The SDL screen's tests that need a display skip above when there is none; run them
+    # again on a virtual one, leak detection on as everywhere.
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+      xvfb-run -a -s "-screen 0 1280x800x24" ctest --preset debug -R '^SdlScreenTest\.'
+    fi
     bash scripts/check-package.sh
     # Each libFuzzer target for a short while; scripts/fuzz.sh SECONDS runs them longer.
     bash scripts/fuzz.sh
