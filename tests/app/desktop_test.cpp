@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/win/resource_formats.h"
@@ -112,6 +113,20 @@ class DesktopTest : public ::testing::Test {
     XSync(display_, False);
   }
 
+  // The window's picture once it stops changing, as it does while paused; false when it
+  // went on changing for three seconds.
+  bool settled(Window window, testing::Picture& picture) {
+    picture = session_->capture(window);
+    for (int tries = 0; tries < 30; ++tries) {
+      std::this_thread::sleep_for(100ms);
+      testing::Picture again = session_->capture(window);
+      const bool still = again.pixels == picture.pixels;
+      picture = std::move(again);
+      if (still) return true;
+    }
+    return false;
+  }
+
   std::optional<XSession> session_;
   Display* display_ = nullptr;
   std::unique_ptr<Child> child_;
@@ -163,7 +178,8 @@ TEST_F(DesktopTest, EscEndsThePausedFullScreenBuild) {
   ASSERT_NE(window, 0u) << child_->output();
   std::this_thread::sleep_for(300ms);
   press(window, XK_Pause, true);
-  std::this_thread::sleep_for(300ms);
+  testing::Picture paused;
+  ASSERT_TRUE(settled(window, paused)) << "the picture goes on changing: not paused";
   EXPECT_FALSE(child_->wait(0ms)) << "still running, paused";
   press(window, XK_Escape);
   const std::optional<int> status = child_->wait(5s);
@@ -179,17 +195,21 @@ TEST_F(DesktopTest, APausedWindowLaysOutItsMenuBarForANewSize) {
   ASSERT_NE(window, 0u) << child_->output();
   std::this_thread::sleep_for(1500ms);  // past the first colour change
   press(window, XK_Pause, true);
-  std::this_thread::sleep_for(300ms);
-  const testing::Picture before = session_->capture(window);
+  testing::Picture before;
+  ASSERT_TRUE(settled(window, before)) << "the picture goes on changing: not paused";
   ASSERT_EQ(before.width, 640);
   const int bar = 36;  // one row of nine buttons at 640 pixels
   XResizeWindow(display_, window, 300, 500);
   XSync(display_, False);
-  std::this_thread::sleep_for(500ms);
-  const testing::Picture paused = session_->capture(window);
+  // Nine buttons of 52 pixels, five a row at 300: two rows of bar.
+  testing::Picture paused;
+  for (int tries = 0; tries < 30; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    paused = session_->capture(window);
+    if (paused.width == 300 && paused.height == 500 && paused.at(299, bar + 2) == 0xC0C0C0u) break;
+  }
   ASSERT_EQ(paused.width, 300);
   ASSERT_EQ(paused.height, 500);
-  // Nine buttons of 52 pixels, five a row at 300: two rows of bar.
   EXPECT_EQ(paused.at(299, 2), 0xC0C0C0u) << "the bar's ground reaches the new right edge";
   EXPECT_EQ(paused.at(299, bar + 2), 0xC0C0C0u) << "a second row of buttons";
   int buttonPixels = 0;
@@ -209,12 +229,15 @@ TEST_F(DesktopTest, APausedWindowLaysOutItsMenuBarForANewSize) {
   EXPECT_GT(lit, 100);
 
   press(window, XK_Pause, true);
-  std::this_thread::sleep_for(300ms);
-  const testing::Picture resumed = session_->capture(window);
   int changed = 0;
-  for (int y = 2 * bar; y < 500; ++y)
-    for (int x = 0; x < 300; ++x)
-      changed += resumed.at(x, y) != paused.at(x, y);
+  for (int tries = 0; tries < 30 && changed < lit / 2; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    const testing::Picture resumed = session_->capture(window);
+    changed = 0;
+    for (int y = 2 * bar; y < 500; ++y)
+      for (int x = 0; x < 300; ++x)
+        changed += resumed.at(x, y) != paused.at(x, y);
+  }
   EXPECT_GE(changed, lit / 2) << "resumed, the program took the size and started on black";
   EXPECT_FALSE(child_->wait(0ms)) << child_->output();
 }
