@@ -79,10 +79,21 @@ HGDIOBJ System::getStockObject(int object) {
 HPEN System::createPen(int style, int width, COLORREF colour) {
   // Solid pens one pixel wide (0 means one pixel) are the only ones drawn here.
   if (style != PS_SOLID || width < 0 || width > 1) return {};
-  auto object = std::make_unique<GdiObject>();
+  // The record of a deleted pen serves again: the program replaces its pen at every colour
+  // change, and that must not cost an allocation.
+  State::Gdi& gdi = state_->gdi;
+  std::unique_ptr<GdiObject> object;
+  if (gdi.sparePens.empty()) {
+    object = std::make_unique<GdiObject>();
+  } else {
+    object = std::move(gdi.sparePens.back());
+    gdi.sparePens.pop_back();
+    *object = GdiObject{};
+  }
   object->kind = GdiObject::Kind::pen;
   object->colour = colour & 0x00FFFFFF;
-  return HPEN(HGDIOBJ{state_->gdi.objects.add(std::move(object))});
+  const std::uint16_t handle = gdi.objects.add(std::move(object));
+  return HPEN(HGDIOBJ{handle});
 }
 
 HGDIOBJ System::selectObject(HDC dc, HGDIOBJ object) {
@@ -113,7 +124,10 @@ BOOL System::deleteObject(HGDIOBJ object) {
     return 0;
   // A bitmap may be on the menu bar, which then shows without it.
   if (record->kind == GdiObject::Kind::bitmap) state_->frame.barStale = true;
-  state_->gdi.objects.remove(object.value);
+  std::unique_ptr<GdiObject> taken = state_->gdi.objects.take(object.value);
+  std::vector<std::unique_ptr<GdiObject>>& spares = state_->gdi.sparePens;
+  if (taken->kind == GdiObject::Kind::pen && spares.size() < State::Gdi::kSparePens)
+    spares.push_back(std::move(taken));
   return 1;
 }
 

@@ -9,10 +9,11 @@
 // Slots are used fresh until all kCapacity have been; after that the slot freed longest ago
 // is reused first, so a handle's number comes back only after every slot has gone round all
 // its generations. Records live on the heap, so a record found stays where it is while other
-// handles come and go.
+// handles come and go. The slots and the line of freed ones take their whole room at the
+// first record, so that adding and removing records allocates nothing after that: a
+// program that replaces its pen at every colour change must not cost an allocation a step.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,13 +31,18 @@ class HandleTable {
 
   // The new record's handle, or 0 when every slot is taken.
   std::uint16_t add(std::unique_ptr<T> record) {
+    if (slots_.capacity() < kCapacity) {
+      slots_.reserve(kCapacity);
+      freed_.resize(kCapacity);
+    }
     std::size_t slot;
     if (slots_.size() < kCapacity) {
       slot = slots_.size();
       slots_.emplace_back();
-    } else if (!freed_.empty()) {
-      slot = freed_.front();
-      freed_.pop_front();
+    } else if (freedCount_ > 0) {
+      slot = freed_[freedFirst_];
+      freedFirst_ = (freedFirst_ + 1) % kCapacity;
+      --freedCount_;
     } else {
       return 0;
     }
@@ -58,14 +64,22 @@ class HandleTable {
   // Deletes the record; its handle finds nothing from now on. False for a handle that finds
   // nothing already.
   bool remove(std::uint16_t handle) {
-    Slot* slot = slotOf(handle);
-    if (slot == nullptr) return false;
     // The record goes after the slot is free, so that its destructor sees a consistent table.
+    return take(handle) != nullptr;
+  }
+
+  // As remove, but hands the record over instead of deleting it, so that its storage can
+  // serve a new record.
+  std::unique_ptr<T> take(std::uint16_t handle) {
+    Slot* slot = slotOf(handle);
+    if (slot == nullptr) return nullptr;
     std::unique_ptr<T> record = std::move(slot->record);
     slot->generation = static_cast<std::uint16_t>((slot->generation + 1) % kGenerations);
-    freed_.push_back(static_cast<std::size_t>(slot - slots_.data()));
+    freed_[(freedFirst_ + freedCount_) % kCapacity] =
+        static_cast<std::size_t>(slot - slots_.data());
+    ++freedCount_;
     --live_;
-    return true;
+    return record;
   }
 
   void clear() {
@@ -111,7 +125,10 @@ class HandleTable {
   }
 
   std::vector<Slot> slots_;
-  std::deque<std::size_t> freed_;
+  // Freed slots in the order they were freed: a ring of freedCount_ from freedFirst_.
+  std::vector<std::size_t> freed_;
+  std::size_t freedFirst_ = 0;
+  std::size_t freedCount_ = 0;
   std::size_t live_ = 0;
 };
 

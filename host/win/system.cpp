@@ -35,6 +35,11 @@ System::System(screen::Screen& screen, std::span<const ResourceEntry> resources,
   gdi.stockBlackBrush = stock(GdiObject::Kind::brush, 0, false);
   gdi.stockNullBrush = stock(GdiObject::Kind::brush, 0, true);
   gdi.stockBlackPen = stock(GdiObject::Kind::pen, 0, false);
+  // Room for the program's pens from the start: the one in use, and the next, which is made
+  // before the one it replaces is deleted.
+  gdi.sparePens.reserve(State::Gdi::kSparePens);
+  for (std::size_t i = 0; i < State::Gdi::kSparePens; ++i)
+    gdi.sparePens.push_back(std::make_unique<GdiObject>());
 }
 
 System::~System() {

@@ -121,6 +121,10 @@ struct System::State {
     // the same one, nearly always, needs no lookup; cleared when that window goes.
     std::uint16_t pixelDc = 0;
     Window* pixelWindow = nullptr;
+    // Records of deleted pens, which the next createPen takes before allocating one; the
+    // platform starts with room for two.
+    static constexpr std::size_t kSparePens = 2;
+    std::vector<std::unique_ptr<GdiObject>> sparePens;
   } gdi;
 
   // Frame composition: the menu bar as last composed and what it was composed for, the
