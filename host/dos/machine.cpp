@@ -14,7 +14,7 @@
 // key presses are turned into key words (keyWordFor) at the end of keyBuffer_, and the first
 // word is peeked. readKey takes the first word, waiting on Screen::waitEvent while the buffer
 // is empty. setVideoMode(kDefaultMode) keeps the last picture in palette colours
-// (lastScreenPicture) and gives the display back with Screen::close.
+// (lastScreenIndices) and gives the display back with Screen::close.
 
 #include "host/dos/machine.h"
 
@@ -67,11 +67,13 @@ bool Machine::setVideoMode(int mode) {
   }
   if (mode == kDefaultMode) {
     if (graphics_) {
-      composeInto(lastPicture_);
+      // The picture itself is kept, not a copy in colours: that would take four times the
+      // memory of the largest mode, just when the mode is left.
+      lastIndices_ = std::move(picture_);
+      picture_ = raster::IndexFramebuffer{};
       screen_.setFrameSource(nullptr);
       screen_.close();
       graphics_ = false;
-      picture_.resize(0, 0);
       originX_ = 0;
       originY_ = 0;
     }
@@ -111,15 +113,25 @@ void Machine::markChanged(const raster::Box& box,
                    std::max(box.y1, box.y2));
 }
 
+void Machine::tracePixel(int x, int y) {
+  trace_->pixel(x, y, colourIndex_);
+}
+
 void Machine::setPixel(int x, int y) {
-  if (trace_) trace_->pixel(x, y, colourIndex_);
-  int written = 0;
-  if (graphics_) {
-    written = raster::setPixel(picture_, x + originX_, y + originY_,
-                               static_cast<std::uint8_t>(colourIndex_));
-    if (written != 0) changes_.markPixel(x + originX_, y + originY_);
-  }
-  charge(written);
+  // The hottest call of the program: a Pixel step is eight of them, so the trace is out of
+  // line and the pixel is written straight into the picture once it is known to lie on it
+  // (without a graphics mode the picture is empty and nothing lies on it).
+  if (trace_) [[unlikely]]
+    tracePixel(x, y);
+  ++work_.calls;
+  const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
+  const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
+  if (deviceX >= static_cast<std::uint64_t>(picture_.width()) ||
+      deviceY >= static_cast<std::uint64_t>(picture_.height()))
+    return;
+  picture_.row(static_cast<int>(deviceY))[deviceX] = static_cast<std::uint8_t>(colourIndex_);
+  changes_.markPixel(static_cast<int>(deviceX), static_cast<int>(deviceY));
+  ++work_.pixels;
 }
 
 void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
@@ -186,16 +198,15 @@ std::uint16_t Machine::readKey() {
   return word;
 }
 
-void Machine::composeInto(raster::RgbFramebuffer& target) const {
-  // Every pixel is written below, so the frame is reallocated only when the size changes.
-  if (target.width() != picture_.width() || target.height() != picture_.height())
-    target.resize(picture_.width(), picture_.height());
-  for (int y = 0; y < picture_.height(); ++y) {
-    const std::uint8_t* from = picture_.row(y);
-    std::uint32_t* to = target.row(y);
-    for (int x = 0; x < picture_.width(); ++x)
+raster::RgbFramebuffer Machine::lastScreenPicture() const {
+  raster::RgbFramebuffer picture(lastIndices_.width(), lastIndices_.height());
+  for (int y = 0; y < lastIndices_.height(); ++y) {
+    const std::uint8_t* from = lastIndices_.row(y);
+    std::uint32_t* to = picture.row(y);
+    for (int x = 0; x < lastIndices_.width(); ++x)
       to[x] = palette_[from[x]];
   }
+  return picture;
 }
 
 screen::Frame Machine::currentFrame() {

@@ -74,8 +74,12 @@ class Machine : public screen::FrameSource {
   bool inGraphicsMode() const { return graphics_; }
   const raster::IndexFramebuffer& picture() const { return picture_; }
   const Palette& palette() const { return palette_; }
-  // The whole screen in palette colours as it was when the graphics mode was left.
-  const raster::RgbFramebuffer& lastScreenPicture() const { return lastPicture_; }
+  // The whole screen as it was when the graphics mode was left: its palette indices, shown
+  // through palette().
+  const raster::IndexFramebuffer& lastScreenIndices() const { return lastIndices_; }
+  // The same in palette colours: a copy four times its size, for tests and small pictures;
+  // the render tool converts it row by row as it writes it.
+  raster::RgbFramebuffer lastScreenPicture() const;
 
   // --- BIOS keyboard (interrupt 16h) ---
   // Service 1: the first waiting key word, left in the buffer, or nothing when none is
@@ -97,8 +101,8 @@ class Machine : public screen::FrameSource {
   void takeEvent(const screen::InputEvent& event);
   void pumpEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
-  void composeInto(raster::RgbFramebuffer& target) const;
   void charge(int pixels);
+  void tracePixel(int x, int y);
 
   screen::Screen& screen_;
   TraceWriter* trace_;
@@ -111,7 +115,7 @@ class Machine : public screen::FrameSource {
   raster::IndexFramebuffer picture_;
   screen::ChangedAreas changes_;  // of picture_ since the last frame
   std::vector<screen::Area> frameAreas_;
-  raster::RgbFramebuffer lastPicture_;
+  raster::IndexFramebuffer lastIndices_;
   std::deque<std::uint16_t> keyBuffer_;  // at most keyBufferKeys_ key presses, when set
   std::size_t keyBufferKeys_;
   screen::Work work_;

@@ -161,7 +161,9 @@ void System::destroyWindowRecord(HWND window) {
   if (record == nullptr) return;
   // The attached menu goes with its window; the picture stays readable after the end.
   if (record->menu) state_->menus.records.remove(record->menu.value);
-  windows.lastClientPicture = record->client;
+  // The record goes below, so its picture moves rather than being copied: a copy would
+  // double the memory of the largest window just as it closes.
+  windows.lastClientPicture = std::move(record->client);
   std::erase_if(state_->queue.entries,
                 [window](const Queued& item) { return item.message.hwnd == window; });
   if (state_->gdi.pixelDc == window.value) state_->gdi.pixelDc = 0;
