@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/picture_memory.h"
 #include "app/png_file.h"
 #include "app/render_options.h"
 #include "fullscreen/full_screen.h"
@@ -68,13 +69,14 @@ void scheduleKey(kolra::screen::HeadlessScreen& screen, const ScriptEvent& event
 }
 
 // After the program has ended with `status`: the trace is flushed and the last picture
-// written; a trace or picture that cannot be written turns a success into a failure.
-int finishRun(int status, bool tracing, kolra::app::PngFile* png,
-              const kolra::raster::RgbFramebuffer& picture) {
+// written, row by row from where the host keeps it; a trace or picture that cannot be written
+// turns a success into a failure.
+int finishRun(int status, bool tracing, kolra::app::PngFile* png, int width, int height,
+              const kolra::app::RowFiller& rows) {
   if (!traceWritten(tracing)) return status == 0 ? 1 : status;
   if (png) {
     std::string error;
-    if (!png->write(picture, error)) {
+    if (!png->write(width, height, rows, error)) {
       std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
       return status == 0 ? 1 : status;
     }
@@ -125,7 +127,9 @@ int runWindowed(const RenderOptions& options, std::FILE* traceOut, kolra::app::P
     }
   }
   const int status = kolra::windowed::runWindowed(system);
-  return finishRun(status, traceOut != nullptr, png, inspect.lastClientPicture());
+  const kolra::raster::RgbFramebuffer& picture = inspect.lastClientPicture();
+  return finishRun(status, traceOut != nullptr, png, picture.width(), picture.height(),
+                   kolra::app::rowsOf(picture));
 }
 
 int runFullScreen(const RenderOptions& options, std::FILE* traceOut, kolra::app::PngFile* png,
@@ -151,7 +155,19 @@ int runFullScreen(const RenderOptions& options, std::FILE* traceOut, kolra::app:
     }
   }
   const int status = kolra::fullscreen::runFullScreenProgram(machine);
-  return finishRun(status, traceOut != nullptr, png, machine.lastScreenPicture());
+  // Palette indices become colours one row at a time, as the PNG asks for them.
+  const kolra::raster::IndexFramebuffer& indices = machine.lastScreenIndices();
+  const kolra::dos::Palette& palette = machine.palette();
+  return finishRun(status, traceOut != nullptr, png, indices.width(), indices.height(),
+                   [&](int y, std::span<std::uint8_t> rgb) {
+                     const std::uint8_t* row = indices.row(y);
+                     for (int x = 0; x < indices.width(); ++x) {
+                       const std::uint32_t colour = palette[row[x]];
+                       rgb[3 * x] = static_cast<std::uint8_t>(colour >> 16);
+                       rgb[3 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
+                       rgb[3 * x + 2] = static_cast<std::uint8_t>(colour);
+                     }
+                   });
 }
 
 // Standard input, output and error are given something to point at when the caller closed
@@ -190,6 +206,17 @@ int main(int argc, char** argv) {
   if (options.trace && !outputOpen) {
     // Nothing of the trace could be written; no use running for it.
     std::fprintf(stderr, "kolra-render: cannot write the trace: standard output is closed\n");
+    return 1;
+  }
+
+  // A picture the machine cannot hold is refused now, not part-way through the run. Without
+  // a graphics mode the full-screen build makes none.
+  const bool makesPicture = !(options.fullScreen && options.noGraphics);
+  if (const auto refused = makesPicture ? kolra::app::refusedPictureSize(
+                                              options.width, options.height, options.fullScreen,
+                                              kolra::app::memoryAvailable())
+                                        : std::nullopt) {
+    std::fprintf(stderr, "kolra-render: %s\n", refused->c_str());
     return 1;
   }
 
