@@ -12,7 +12,8 @@
 // open. From then on the host takes input (pollEvent, or waitEvent when it has nothing to do but
 // wait) and, at each of the program's yield points, calls idle with the work done since the last
 // one: there the screen paces the emulated machine and, when a frame is due, asks the source for it
-// and presents what changed. setTitle may come whenever a surface is open. close gives the display
+// and presents what changed (frameForSurface instead, for a surface resized while the machine is
+// paused). setTitle may come whenever a surface is open. close gives the display
 // back; the host calls setFrameSource(nullptr) before it, and may open a surface again afterwards.
 //
 // Who owns what. The screen is made first and outlives the host layer that uses it; the host

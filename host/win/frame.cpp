@@ -8,7 +8,10 @@
 // client's ChangedAreas, the bar when it was composed, or everything after a new size or
 // another window. A button pressed with the mouse shows inverted while the mouse is held on
 // it, and after a click for kPressedButtonFrames frames handed to the screen, long enough to
-// be seen whatever the program does between two yields.
+// be seen whatever the program does between two yields. While the machine is paused the
+// program hears of no resize, so frameForSurface composes, apart from the frame above, what a
+// surface of the new size shows meanwhile: the bar laid out for the new width over the client
+// as it stands.
 
 #include <algorithm>
 
