@@ -15,6 +15,7 @@ const fullScreenButton = byId('go-fullscreen');
 const parameters = new URLSearchParams(location.search);
 const build = parameters.get('build') === 'fullscreen' ? 'fullscreen' : 'windowed';
 let context = null;
+let image = null;  // the canvas's view of the program's picture
 let running = true;
 
 // One sentence instead of the picture, when kolra cannot run or has ended.
@@ -139,13 +140,15 @@ function enterFullScreen() {
 }
 fullScreenButton.addEventListener('click', enterFullScreen);
 
+// Animation frames are asked for only while the program has something new to show, so that a
+// picture that stands still costs the browser nothing.
 let frameDue = false;
+let framePending = false;
 let wholeAsked = false;
 function onAnimationFrame() {
+  framePending = false;
   frameDue = true;
-  requestAnimationFrame(onAnimationFrame);
 }
-requestAnimationFrame(onAnimationFrame);
 
 const page = {
   build: () => build,
@@ -193,19 +196,31 @@ const page = {
     caption.textContent = title;
   },
   nextEvent: () => events.shift(),
-  frameDue() {
+  frameDue(wanted) {
     const due = (frameDue ? 1 : 0) | (wholeAsked ? 2 : 0);
     frameDue = false;
     wholeAsked = false;
+    if (wanted && !(due & 1) && !framePending) {
+      framePending = true;
+      requestAnimationFrame(onAnimationFrame);
+    }
     return due;
   },
   // Puts the whole picture on the canvas again at the next frame, which shows the same as
   // the changed areas did, unless one was missed.
   redrawWhole() { wholeAsked = true; },
-  put(rgba, x, y, width, height, frameWidth, frameHeight) {
+  // `picture` is the program's whole picture, bytes red, green, blue, alpha; only the area
+  // x, y, width, height of it is new. The image over it is made again only when the picture
+  // moved, changed size, or the program's memory grew.
+  put(picture, x, y, width, height, frameWidth, frameHeight) {
     page.size(frameWidth, frameHeight);
-    const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), x, y);
+    if (!image || image.data.buffer !== picture.buffer ||
+        image.data.byteOffset !== picture.byteOffset || image.width !== frameWidth ||
+        image.height !== frameHeight) {
+      const pixels = new Uint8ClampedArray(picture.buffer, picture.byteOffset, picture.length);
+      image = new ImageData(pixels, frameWidth, frameHeight);
+    }
+    context.putImageData(image, 0, 0, x, y, width, height);
   },
   label(text) {
     label.textContent = text;

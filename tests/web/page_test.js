@@ -6,12 +6,12 @@
 //   node page_test.js DIST_DIR
 // Exits 77 (skipped) when there is no Chromium or no built page.
 'use strict';
-const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const {serve} = require('../../web/serve.js');
+const {findChromium, startBrowser, attachToPage} = require('./chromium.js');
 
 const dist = process.argv[2];
 function skip(why) {
@@ -20,16 +20,6 @@ function skip(why) {
 }
 if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) {
   skip(`no built page at ${dist} (build the web preset first)`);
-}
-function findChromium() {
-  if (process.env.KOLRA_CHROMIUM) return process.env.KOLRA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    for (const folder of (process.env.PATH || '').split(':')) {
-      const candidate = path.join(folder, name);
-      if (folder && fs.existsSync(candidate)) return candidate;
-    }
-  }
-  return null;
 }
 const chromium = findChromium();
 if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
@@ -87,87 +77,19 @@ function decodePng(bytes) {
   return {width, height, at: (x, y) => pixels.readUIntBE((y * width + x) * 3, 3)};
 }
 
-// --- the DevTools protocol over --remote-debugging-pipe ---
-function startBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolra-chromium-'));
-  const flags = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--force-color-profile=srgb', '--window-size=1024,768', '--hide-scrollbars',
-    `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank'
-  ];
-  // Chromium refuses to start as root with its sandbox; only then is it turned off.
-  if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
-  const child =
-      childProcess.spawn(chromium, flags, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
-  let log = '';
-  child.stderr.on('data', (chunk) => {
-    log = (log + chunk).slice(-4000);
-  });
-  const pending = new Map();
-  const listeners = [];
-  let nextId = 1;
-  let buffered = Buffer.alloc(0);
-  child.stdio[4].on('data', (chunk) => {
-    buffered = Buffer.concat([buffered, chunk]);
-    let end;
-    while ((end = buffered.indexOf(0)) >= 0) {
-      const message = JSON.parse(buffered.toString('utf8', 0, end));
-      buffered = buffered.subarray(end + 1);
-      if (message.id && pending.has(message.id)) {
-        const {resolve, reject} = pending.get(message.id);
-        pending.delete(message.id);
-        if (message.error)
-          reject(new Error(JSON.stringify(message.error)));
-        else
-          resolve(message.result);
-      } else {
-        listeners.forEach((listener) => listener(message));
-      }
-    }
-  });
-  const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    pending.set(id, {resolve, reject});
-    child.stdio[3].write(JSON.stringify({id, method, params, sessionId}) + '\0');
-  });
-  const exited = new Promise((resolve) => child.on('exit', resolve));
-  return {
-    send,
-    listeners,
-    log: () => log,
-    close: async () => {
-      child.kill();
-      await exited;
-      // Chromium's helpers may still be writing to the profile for a moment.
-      try {
-        fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
-      } catch (error) {
-        console.log(`note: could not remove ${profile}: ${error.message}`);
-      }
-    },
-  };
-}
-
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function main() {
   const server = await new Promise((resolve) => serve(dist, 0, resolve));
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = startBrowser();
+  const browser = startBrowser(chromium);
   const failures = [];
   const check = (ok, what) => {
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
     if (!ok) failures.push(what);
   };
   try {
-    const {targetInfos} = await browser.send('Target.getTargets');
-    const target = targetInfos.find((info) => info.type === 'page');
-    const {sessionId} =
-        await browser.send('Target.attachToTarget', {targetId: target.targetId, flatten: true});
-    const page = (method, params) => browser.send(method, params, sessionId);
-    const evaluate = async (expression) =>
-        (await page('Runtime.evaluate', {expression, returnByValue: true})).result.value;
+    const {page, evaluate} = await attachToPage(browser);
     const waitFor = async (expression, what, seconds = 20) => {
       const until = Date.now() + seconds * 1000;
       while (Date.now() < until) {
@@ -220,8 +142,6 @@ async function main() {
       await press('Pause', 'Pause', 19, 1);
       await waitFor(`kolra.calls > ${callsWhenPaused}`, `${build}: Alt+Pause again resumes`);
     };
-    await page('Page.enable');
-    await page('Runtime.enable');
 
     // The windowed build. Each Pixel step is 8 drawing calls; its first colour that shows
     // comes at step 1562, so a few thousand steps show figures.

@@ -47,12 +47,12 @@ EM_JS(int, pageNextEvent, (int* record, char* name, int nameSize), {
   return 1;
 });
 // Bit 0: the browser offered an animation frame since the last call; bit 1: the page asks for
-// the whole picture again.
-EM_JS(int, pageFrameDue, (), { return Module.kolraPage.frameDue(); });
-EM_JS(void, pagePut, (const std::uint8_t* rgba, int x, int y, int width, int height,
+// the whole picture again. `wanted`: a new picture waits, so the page asks for the next one.
+EM_JS(int, pageFrameDue, (int wanted), { return Module.kolraPage.frameDue(wanted !== 0); });
+EM_JS(void, pagePut, (const std::uint32_t* picture, int x, int y, int width, int height,
                       int frameWidth, int frameHeight), {
-  Module.kolraPage.put(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height,
-                       frameWidth, frameHeight);
+  Module.kolraPage.put(HEAPU8.subarray(picture, picture + frameWidth * frameHeight * 4), x, y,
+                       width, height, frameWidth, frameHeight);
 });
 EM_JS(void, pageLabel, (const char* text), { Module.kolraPage.label(UTF8ToString(text)); });
 EM_JS(void, pageScreenshot, (), { Module.kolraPage.screenshot(); });
@@ -99,7 +99,7 @@ constexpr Time kLabelTime = std::chrono::milliseconds{1500};
 // pollEvent() asks the page for new input at most this often.
 constexpr Time kPumpInterval = std::chrono::milliseconds{1};
 // The pacer's hooks run at least this often, so an animation frame is seldom missed.
-constexpr Time kServiceInterval = std::chrono::milliseconds{4};
+constexpr Time kServiceInterval = std::chrono::milliseconds{16};
 // Longest stretch without giving the browser a turn, when the machine never waits.
 constexpr Time kYieldInterval = std::chrono::milliseconds{15};
 // waitEvent() looks for input this often.
@@ -291,16 +291,20 @@ void WebScreen::showLabel(Time now) {
 }
 
 void WebScreen::presentWhenDue(Time now) {
-  const int due = pageFrameDue();
+  const int due = pageFrameDue(stale_ ? 1 : 0);
   if (due & 2) {
     wholeWanted_ = true;
     stale_ = true;
   }
-  if (due & 1) present(now);
+  if ((due & 1) && stale_) {
+    present(now);
+    // A program that draws on wants the next frame too; one that stopped asks no more.
+    if (!pacer_.paused()) pageFrameDue(1);
+  }
+  pageStatus(static_cast<double>(calls_));
 }
 
 void WebScreen::present(Time) {
-  pageStatus(static_cast<double>(calls_));
   if (!open_ || source_ == nullptr || !stale_) return;
   Frame frame = source_->currentFrame();
   if (frame.empty()) return;
@@ -321,20 +325,19 @@ void WebScreen::present(Time) {
 
 void WebScreen::putArea(const Frame& frame, const Area& area) {
   if (area.width <= 0 || area.height <= 0) return;
-  const std::size_t count = static_cast<std::size_t>(area.width) * area.height;
-  row_.resize(static_cast<std::size_t>(area.width));
-  rgba_.resize(count);
+  const auto width = static_cast<std::size_t>(frame.width);
+  rgba_.resize(width * static_cast<std::size_t>(frame.height));
   // The canvas takes bytes red, green, blue, alpha: a little-endian word 0xAABBGGRR.
-  std::uint32_t* out = rgba_.data();
-  for (int y = 0; y < area.height; ++y) {
-    frame.copyRow(area.x, area.y + y, area.width, row_.data());
-    for (std::uint32_t colour : row_) {
-      *out++ =
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    std::uint32_t* out = rgba_.data() + static_cast<std::size_t>(y) * width + area.x;
+    frame.copyRow(area.x, y, area.width, out);
+    for (int x = 0; x < area.width; ++x) {
+      const std::uint32_t colour = out[x];
+      out[x] =
           0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
     }
   }
-  pagePut(reinterpret_cast<const std::uint8_t*>(rgba_.data()), area.x, area.y, area.width,
-          area.height, frame.width, frame.height);
+  pagePut(rgba_.data(), area.x, area.y, area.width, area.height, frame.width, frame.height);
 }
 
 }  // namespace kolra::screen

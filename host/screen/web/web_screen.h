@@ -67,8 +67,7 @@ class WebScreen final : public Screen, private PacerHooks {
   bool wholeWanted_ = true;  // the next frame goes to the canvas whole
   int shownWidth_ = 0;       // the size of the picture on the canvas
   int shownHeight_ = 0;
-  std::vector<std::uint32_t> row_;   // one row of an area, as the frame gives it
-  std::vector<std::uint32_t> rgba_;  // an area as the canvas wants it
+  std::vector<std::uint32_t> rgba_;  // the picture as the canvas wants it
   std::uint64_t calls_ = 0;          // drawing calls so far, for the page's status line
   Time lastPump_{Time::zero()};
   Time lastYield_{Time::zero()};

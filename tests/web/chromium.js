@@ -1,0 +1,103 @@
+// Headless Chromium driven over the DevTools protocol on a pipe (--remote-debugging-pipe),
+// so that no port is opened: for the page test and the page's processor figures.
+'use strict';
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+// KOLRA_CHROMIUM, else the first Chromium on PATH; null when there is none.
+function findChromium() {
+  if (process.env.KOLRA_CHROMIUM) return process.env.KOLRA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const folder of (process.env.PATH || '').split(':')) {
+      const candidate = path.join(folder, name);
+      if (folder && fs.existsSync(candidate)) return candidate;
+    }
+  }
+  return null;
+}
+
+// Starts the browser with an empty profile of its own and no network of its own accord.
+function startBrowser(chromium) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolra-chromium-'));
+  const flags = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--force-color-profile=srgb', '--window-size=1024,768', '--hide-scrollbars',
+    `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank'
+  ];
+  // Chromium refuses to start as root with its sandbox; only then is it turned off.
+  if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
+  const child =
+      childProcess.spawn(chromium, flags, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+  let log = '';
+  child.stderr.on('data', (chunk) => {
+    log = (log + chunk).slice(-4000);
+  });
+  const pending = new Map();
+  const listeners = [];
+  let nextId = 1;
+  let buffered = Buffer.alloc(0);
+  child.stdio[4].on('data', (chunk) => {
+    buffered = Buffer.concat([buffered, chunk]);
+    let end;
+    while ((end = buffered.indexOf(0)) >= 0) {
+      const message = JSON.parse(buffered.toString('utf8', 0, end));
+      buffered = buffered.subarray(end + 1);
+      if (message.id && pending.has(message.id)) {
+        const {resolve, reject} = pending.get(message.id);
+        pending.delete(message.id);
+        if (message.error)
+          reject(new Error(JSON.stringify(message.error)));
+        else
+          resolve(message.result);
+      } else {
+        listeners.forEach((listener) => listener(message));
+      }
+    }
+  });
+  const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, {resolve, reject});
+    child.stdio[3].write(JSON.stringify({id, method, params, sessionId}) + '\0');
+  });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  return {
+    pid: child.pid,
+    send,
+    listeners,
+    log: () => log,
+    close: async () => {
+      child.kill();
+      await exited;
+      // Chromium's helpers may still be writing to the profile for a moment.
+      try {
+        fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+      } catch (error) {
+        console.log(`note: could not remove ${profile}: ${error.message}`);
+      }
+    },
+  };
+}
+
+
+// The browser's one page: a function to send it commands and one to evaluate an expression.
+async function attachToPage(browser) {
+  const {targetInfos} = await browser.send('Target.getTargets');
+  const target = targetInfos.find((info) => info.type === 'page');
+  const {sessionId} =
+      await browser.send('Target.attachToTarget', {targetId: target.targetId, flatten: true});
+  const page = (method, params) => browser.send(method, params, sessionId);
+  const evaluate = async (expression) =>
+      (await page('Runtime.evaluate', {expression, returnByValue: true})).result.value;
+  await page('Page.enable');
+  await page('Runtime.enable');
+  return {page, evaluate};
+}
+
+module.exports = {
+  findChromium,
+  startBrowser,
+  attachToPage
+};
