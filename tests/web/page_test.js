@@ -1,8 +1,11 @@
 // The page in a real browser: headless Chromium loads web/dist from a local server and is
 // driven over the DevTools protocol (on a pipe, so no port is opened). Checks, from the
 // page's title and from screenshots, that the windowed build shows "Travendel", its menu bar
-// and non-black figures; that F5 reaches the program ("Dolmen") while the page stays loaded;
-// and that the full-screen build shows only the 16 palette colours and ends on Esc.
+// and non-black figures; that paused, the changed areas put on the canvas add up to the whole
+// picture; that the screen's keys work (speed, pause, Ctrl+F5 a PNG download); that F5
+// reaches the program ("Dolmen") while the page stays loaded; that the full-screen build
+// shows only the 16 palette colours and ends on Esc; and that a browser without WebAssembly
+// or without a canvas gets one sentence.
 //   node page_test.js DIST_DIR
 // Exits 77 (skipped) when there is no Chromium or no built page.
 'use strict';
@@ -248,6 +251,23 @@ async function main() {
     await waitFor(
         'document.getElementById(\'message\').textContent.startsWith(\'kolra has ended\')',
         'Esc ends the full-screen build');
+
+    // A browser without WebAssembly, and one that gives no canvas: one sentence each.
+    const cases = [
+      ['delete window.WebAssembly;', 'does not support WebAssembly'],
+      ['HTMLCanvasElement.prototype.getContext = () => null;', 'no canvas to draw on'],
+    ];
+    for (const [source, sentence] of cases) {
+      const {identifier} = await page('Page.addScriptToEvaluateOnNewDocument', {source});
+      await page('Page.navigate', {url: base});
+      await waitFor(
+          `(() => { const m = document.getElementById('message');
+                    return !m.hidden && m.textContent.includes('${sentence}') &&
+                           document.getElementById('frame').hidden; })()`,
+          `without ${source.includes('WebAssembly') ? 'WebAssembly' : 'a canvas'}, one sentence` +
+              ` saying so ("…${sentence}.")`);
+      await page('Page.removeScriptToEvaluateOnNewDocument', {identifier});
+    }
   } catch (error) {
     check(false, `the test ran to its end: ${error.stack}\n${browser.log()}`);
   } finally {
