@@ -201,6 +201,17 @@ async function main() {
     check(await evaluate('document.title') === 'Travendel', 'Ctrl+F5 is not the program\'s F5');
     fs.rmSync(downloads, {recursive: true, force: true});
 
+    // The frame resized from its corner: the window's surface follows, menu bar and all.
+    await evaluate(`(() => { const s = document.getElementById('surface');
+                             s.style.width = '400px'; s.style.height = '300px'; })()`);
+    await waitFor(
+        'canvas.width === 400 && canvas.height === 300',
+        'resizing the frame gives the program a surface of the new size');
+    const resized = await canvasShot();
+    check(
+        resized.width === 400 && resized.at(1, 1) === 0xc0c0c0,
+        'the resized surface still shows the menu bar on top');
+
     // F5 and F1 belong to the program: the page stays loaded, and the title follows F5.
     await evaluate('window.kolraLoadMark = "still loaded"');
     await press('F5', 'F5', 116);

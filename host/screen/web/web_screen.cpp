@@ -146,6 +146,9 @@ bool WebScreen::openWindow(int width, int height, std::string_view title) {
   stale_ = true;
   wholeWanted_ = true;
   input_.setWindowed(true);
+  input_.setFullScreen(false);
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
   return true;
 }
 
@@ -160,6 +163,9 @@ bool WebScreen::openFullScreen(int& width, int& height) {
   stale_ = true;
   wholeWanted_ = true;
   input_.setWindowed(false);
+  input_.setFullScreen(true);
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
   return true;
 }
 
@@ -222,6 +228,8 @@ void WebScreen::pump(Time now) {
         event.type = InputEvent::Type::resize;
         event.width = record[7];
         event.height = record[8];
+        surfaceWidth_ = event.width;
+        surfaceHeight_ = event.height;
         stale_ = true;
         break;
       case kClose:
@@ -306,7 +314,11 @@ void WebScreen::presentWhenDue(Time now) {
 
 void WebScreen::present(Time) {
   if (!open_ || source_ == nullptr || !stale_) return;
-  Frame frame = source_->currentFrame();
+  // While paused the host does not hear of a new size; it still lays its own parts out for
+  // it and keeps the picture where it stands.
+  const bool resizeHeld = pacer_.paused() && input_.resizeWaiting();
+  Frame frame = resizeHeld ? source_->frameForSurface(surfaceWidth_, surfaceHeight_)
+                           : source_->currentFrame();
   if (frame.empty()) return;
   // A new source or surface shows its whole picture once; after that only what changed.
   const bool whole =

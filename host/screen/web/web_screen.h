@@ -65,7 +65,9 @@ class WebScreen final : public Screen, private PacerHooks {
   bool stale_ = true;
   std::string label_;        // the speed label the page shows, empty for none
   bool wholeWanted_ = true;  // the next frame goes to the canvas whole
-  int shownWidth_ = 0;       // the size of the picture on the canvas
+  int surfaceWidth_ = 0;     // the surface's size as the page last reported it
+  int surfaceHeight_ = 0;
+  int shownWidth_ = 0;  // the size of the picture on the canvas
   int shownHeight_ = 0;
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas wants it
   std::uint64_t calls_ = 0;          // drawing calls so far, for the page's status line
