@@ -21,6 +21,9 @@ namespace {
 // the curve, and small against a tile.
 constexpr double kEllipseMargin = 1.0;
 
+// Unchanged tiles between two changed ones of a row that an area covers all the same.
+constexpr int kJoinedGap = 3;
+
 }  // namespace
 
 void ChangedAreas::resize(int width, int height) {
@@ -154,9 +157,11 @@ bool ChangedAreas::take(std::vector<Area>& out, int top) {
         column += 8;
       if (column >= columns_) break;
       if (tiles[column] == 0) continue;
+      // A run takes in gaps narrower than a cache line: their pixels come with their
+      // neighbours' at next to no cost, and the run is one area instead of several.
       const int first = column;
-      while (column + 1 < columns_ && tiles[column + 1] != 0)
-        ++column;
+      for (int next = column + 1; next < columns_ && next - column <= kJoinedGap + 1; ++next)
+        if (tiles[next] != 0) column = next;
       std::fill(tiles + first, tiles + column + 1, std::uint8_t{0});
       const int x = first << kColumnShift;
       const int width = std::min((column + 1) << kColumnShift, width_) - x;

@@ -92,7 +92,7 @@ Modifiers modifiersFor(Uint16 mod) {
 // How long the speed label stays after a speed key.
 constexpr Time kOverlayTime = std::chrono::milliseconds{1500};
 // pollEvent() asks SDL for new input at most this often; the program polls after every step.
-constexpr Time kPumpInterval = std::chrono::milliseconds{1};
+constexpr Time kPumpInterval = std::chrono::milliseconds{4};
 // While nothing is shown (minimised, no window) the hooks still run this often.
 constexpr Time kHiddenInterval = std::chrono::milliseconds{16};
 
