@@ -84,7 +84,8 @@ class Recorder final : public HeadlessScreen {
   KeptFrame& kept_;
 };
 
-constexpr std::int64_t kWarmUp = 20000;
+// KOLRA_BENCH_SMOKE set (CI runs each benchmark once): a short run-up is enough.
+const std::int64_t kWarmUp = std::getenv("KOLRA_BENCH_SMOKE") != nullptr ? 2000 : 20000;
 
 std::function<InputEvent()> press(Key key) {
   return [key] {
