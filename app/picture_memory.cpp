@@ -22,7 +22,8 @@ std::optional<std::uint64_t> memoryAvailable(std::string_view meminfo) {
     std::uint64_t kilobytes = 0;
     const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), kilobytes);
     if (error != std::errc{} || rest == line.data()) return std::nullopt;
-    if (std::string_view(rest, line.data() + line.size()) != " kB") return std::nullopt;
+    const auto unitAt = static_cast<std::size_t>(rest - line.data());
+    if (line.substr(unitAt) != " kB") return std::nullopt;
     return kilobytes * 1024;
   }
   return std::nullopt;

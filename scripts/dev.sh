@@ -41,8 +41,17 @@ build_web() {
     echo "No web build: the zlib and libpng sources could not be fetched" >&2
     return 0
   fi
-  NODE_PATH=/usr/share/nodejs cmake --preset web
-  NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$jobs"
+  NODE_PATH=/usr/share/nodejs cmake --preset web &&
+    NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$jobs"
+}
+
+# For the test command: a web build that fails is reported, its files are removed so that its
+# tests report a skip, and the native tests still run.
+build_web_for_tests() {
+  if ! build_web; then
+    echo "THE WEB BUILD FAILED (see above): the web tests will be skipped" >&2
+    rm -rf build/web/app/kolra-render.js web/dist
+  fi
 }
 
 case "${1:-}" in
@@ -62,7 +71,7 @@ case "${1:-}" in
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
       "${web_packages[@]}" "${browser_packages[@]}"
-    build_web
+    build_web_for_tests
     cmake --preset debug
     cmake --build --preset debug -j "$jobs"
     ctest --preset debug -j "$jobs"

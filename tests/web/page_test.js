@@ -22,7 +22,7 @@ function skip(why) {
   process.exit(77);
 }
 if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) {
-  skip(`no built page at ${dist} (build the web preset first)`);
+  skip(`no built page at ${dist} (the web preset is not built, or its build failed)`);
 }
 const chromium = findChromium();
 if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
