@@ -10,7 +10,8 @@ const path = require('path');
 
 const [native, wasm, scenarioFile, scratch] = process.argv.slice(2);
 if (!wasm || !fs.existsSync(wasm)) {
-  console.log(`skipped: no WebAssembly kolra-render at ${wasm} (the web preset is not built, or its build failed)`);
+  console.log(`skipped: no WebAssembly kolra-render at ${
+      wasm} (the web preset is not built, or its build failed)`);
   process.exit(77);
 }
 fs.mkdirSync(scratch, {recursive: true});
