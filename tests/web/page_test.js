@@ -93,6 +93,13 @@ async function main() {
   };
   try {
     const {page, evaluate} = await attachToPage(browser);
+    // Every request the page makes, to check that it asks for nothing but its own files.
+    const requested = [];
+    browser.listeners.push((message) => {
+      if (message.method === 'Network.requestWillBeSent')
+        requested.push(message.params.request.url);
+    });
+    await page('Network.enable');
     const waitFor = async (expression, what, seconds = 20) => {
       const until = Date.now() + seconds * 1000;
       while (Date.now() < until) {
@@ -262,6 +269,12 @@ async function main() {
     await waitFor(
         'document.getElementById(\'message\').textContent.startsWith(\'kolra has ended\')',
         'Esc ends the full-screen build');
+
+    const elsewhere = requested.filter((url) => !url.startsWith(base) && !url.startsWith('blob:'));
+    check(
+        requested.length > 0 && elsewhere.length === 0,
+        `the page asked for its own files only (${requested.length} requests` +
+            (elsewhere.length ? `; elsewhere: ${elsewhere.slice(0, 3)}` : '') + ')');
 
     // A browser without WebAssembly, and one that gives no canvas: one sentence each.
     const cases = [
