@@ -104,7 +104,9 @@ std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::st
 }
 
 std::string picturesFolder(const UserPlaces& places) {
-  std::string config = places.configHome.empty() ? places.home + "/.config" : places.configHome;
+  // A relative XDG_CONFIG_HOME is no setting at all.
+  const bool ownConfig = places.configHome.starts_with('/');
+  std::string config = ownConfig ? places.configHome : places.home + "/.config";
   std::ifstream file(config + "/user-dirs.dirs");
   if (file) {
     std::stringstream text;
@@ -140,7 +142,7 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
     result.error = "cannot save the picture: nothing is shown";
     return result;
   }
-  if (places_.home.empty() && places_.configHome.empty()) {
+  if (places_.home.empty()) {
     result.error = "cannot save the picture: the home folder is not known";
     return result;
   }

@@ -81,6 +81,8 @@ TEST_F(ScreenshotsTest, TheFolderComesFromTheSettingsFolderElsePictures) {
   EXPECT_EQ(picturesFolder(places), (home_ / "Pictures").string()) << "XDG_CONFIG_HOME's own";
   write(home_ / "elsewhere/user-dirs.dirs", "XDG_PICTURES_DIR=\"/tmp/x\"\n");
   EXPECT_EQ(picturesFolder(places), "/tmp/x");
+  places.configHome = "relative/config";
+  EXPECT_EQ(picturesFolder(places), (home_ / "Bilder").string()) << "a relative one is ignored";
 }
 
 TEST(ScreenshotNameTest, DateTimeAndACountForLaterOnes) {
