@@ -145,7 +145,8 @@ bool SdlScreen::connect() {
 bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_view title) {
   if (!initialised_ && !connect()) return false;
   close();
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
+  // Made hidden and shown once it has its icon, so that the desktop never shows it without.
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
                  (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
   std::string name(title);
   // What the graphics libraries print about a window that cannot be made is theirs, not the
@@ -160,6 +161,11 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
                                     width, height, flags);
   }
   if (sdl_->window == nullptr) return fail("cannot open a window");
+  // An adopted window's icon is its owner's business.
+  if (foreign_ == nullptr) {
+    applyWindowIcon(sdl_->window, icon_);
+    SDL_ShowWindow(sdl_->window);
+  }
   // A renderer only when the user named one, or when the window has no surface of its own.
   // Another program's window has a visual of its owner's choosing, which OpenGL may not
   // draw to; its surface, or the software renderer, takes any.
@@ -176,8 +182,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
     }
   }
   held.release(true);
-  // An adopted window's icon and pointer are its owner's business.
-  if (foreign_ == nullptr) applyWindowIcon(sdl_->window, icon_);
+  // An adopted window's pointer is its owner's business.
   fullScreen_ = fullScreen && foreign_ == nullptr;
   covering_ = false;
   // Only a window of our own switches between its frame and covering the display.
