@@ -234,6 +234,12 @@ async function main() {
         'the page keeps F1 from the browser');
     check(await evaluate('window.kolraLoadMark') === 'still loaded', 'F5 did not reload the page');
 
+    // The frame's close button closes the window, which ends the program.
+    await evaluate('document.getElementById(\'close\').click()');
+    await waitFor(
+        'document.getElementById(\'message\').textContent.startsWith(\'kolra has ended\')',
+        'closing the window ends the windowed build');
+
     // The full-screen build: the display's size in 16 palette colours, Esc ends it.
     await page('Page.navigate', {url: base + '?build=fullscreen'});
     await waitFor(
