@@ -398,6 +398,20 @@ TEST(Raster, HugeBoxesClipToTheReference) {
   }
 }
 
+// Draws the ellipse of `box` (its corners in the order given by `drawn`) on a fresh surface
+// and compares the pixels, and the count reported, with the reference; the count, or -1 on
+// a mismatch.
+int drawnLikeTheReference(Box box, Box drawn, BoxRule rule, int width, int height) {
+  IndexFramebuffer target(width, height);
+  const int written = frameEllipse(target, drawn, rule, std::uint8_t{1});
+  const IndexFramebuffer expected = reference(Figure::ellipse, box, rule, width, height);
+  EXPECT_EQ(target, expected) << describe(Figure::ellipse, drawn, rule) << "\ngot\n"
+                              << picture(target) << "expected\n"
+                              << picture(expected);
+  EXPECT_EQ(written, setCount(target)) << describe(Figure::ellipse, drawn, rule);
+  return target == expected && written == setCount(target) ? written : -1;
+}
+
 // The shortcuts of the ellipse (a box round the surface or beside it decided without walking,
 // only the rows where the curve meets the surface walked, rows found by steps or afresh, 64-
 // or 128-bit products) against the reference on boxes placed so that the curve passes at or
@@ -430,13 +444,9 @@ TEST(Raster, EllipseShortcutsMatchTheReferenceWhereTheCurveMeetsTheSurface) {
     const Box box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w - extra),
                   static_cast<int>(top + h - extra)};
     const Box swapped{box.x2, box.y2, box.x1, box.y1};
-    IndexFramebuffer target(kWidth, kHeight);
-    const int written = frameEllipse(target, i % 4 < 2 ? box : swapped, rule, std::uint8_t{1});
-    const IndexFramebuffer expected = reference(Figure::ellipse, box, rule, kWidth, kHeight);
-    ASSERT_EQ(target, expected) << describe(Figure::ellipse, box, rule) << "\ngot\n"
-                                << picture(target) << "expected\n"
-                                << picture(expected);
-    ASSERT_EQ(written, setCount(target)) << describe(Figure::ellipse, box, rule);
+    const int written =
+        drawnLikeTheReference(box, i % 4 < 2 ? box : swapped, rule, kWidth, kHeight);
+    ASSERT_GE(written, 0);
     (written > 0 ? drawn : empty) += 1;
   }
   // Both outcomes are common, so both the walk and the shortcuts were tried many times.
@@ -468,13 +478,7 @@ TEST(Raster, EllipseAreaLimitOfSixtyFourBitProducts) {
         const Box box{static_cast<int>(-at[0]), static_cast<int>(-at[1]),
                       static_cast<int>(size.w - at[0] - extra),
                       static_cast<int>(size.h - at[1] - extra)};
-        IndexFramebuffer target(kWidth, kHeight);
-        const int written = frameEllipse(target, box, rule, std::uint8_t{1});
-        const IndexFramebuffer expected = reference(Figure::ellipse, box, rule, kWidth, kHeight);
-        ASSERT_EQ(target, expected) << describe(Figure::ellipse, box, rule) << "\ngot\n"
-                                    << picture(target) << "expected\n"
-                                    << picture(expected);
-        ASSERT_EQ(written, setCount(target)) << describe(Figure::ellipse, box, rule);
+        ASSERT_GE(drawnLikeTheReference(box, box, rule, kWidth, kHeight), 0);
       }
     }
   }
@@ -492,13 +496,7 @@ TEST(Raster, EllipseRowWalkMatchesTheReferenceOnOrdinarySizes) {
     const int w = size(random), h = i % 3 == 0 ? size(random) / 8 + 1 : size(random);
     const BoxRule rule = i % 2 == 0 ? BoxRule::excludeRightBottom : BoxRule::includeBoth;
     const Box box{x, y, x + w, y + h};
-    IndexFramebuffer target(kWidth, kHeight);
-    const int written = frameEllipse(target, box, rule, std::uint8_t{1});
-    const IndexFramebuffer expected = reference(Figure::ellipse, box, rule, kWidth, kHeight);
-    ASSERT_EQ(target, expected) << describe(Figure::ellipse, box, rule) << "\ngot\n"
-                                << picture(target) << "expected\n"
-                                << picture(expected);
-    ASSERT_EQ(written, setCount(target)) << describe(Figure::ellipse, box, rule);
+    ASSERT_GE(drawnLikeTheReference(box, box, rule, kWidth, kHeight), 0);
   }
 }
 
