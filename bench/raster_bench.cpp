@@ -3,8 +3,9 @@
 // size. The figures come from real runs of the Oval, Rect and Pixel patterns, sorted by what
 // shows of them: ellipses wholly on the surface, ellipses crossing its edges, and, after
 // Doors has raised spread to about 20000, huge ellipses whose outline misses the surface and
-// huge ones of which a part shows. Windowed runs draw on a colour framebuffer with the right
-// and bottom edges excluded, full-screen runs on a palette framebuffer with both included.
+// huge ones of which a part shows; rectangles at both spreads; pixels. Windowed runs draw on a
+// colour framebuffer with the right and bottom edges excluded, full-screen runs on a palette
+// framebuffer with both included.
 //
 // Names: figures/<kind>/<drawer>/<build>/<size>. One iteration draws every figure of the kind
 // once (the counter calls); pixels/call is what the drawer wrote. bench/callgrind.sh turns
@@ -31,9 +32,22 @@ namespace {
 using raster::Box;
 using raster::BoxRule;
 
-enum class Kind { ovalOnSurface, ovalCrossing, ovalHugeMissing, ovalHugeVisible, rect, pixel };
-constexpr Kind kKinds[] = {Kind::ovalOnSurface,   Kind::ovalCrossing, Kind::ovalHugeMissing,
-                           Kind::ovalHugeVisible, Kind::rect,         Kind::pixel};
+enum class Kind {
+  ovalOnSurface,
+  ovalCrossing,
+  ovalHugeMissing,
+  ovalHugeVisible,
+  rect,
+  rectHuge,
+  pixel
+};
+constexpr Kind kKinds[] = {Kind::ovalOnSurface,
+                           Kind::ovalCrossing,
+                           Kind::ovalHugeMissing,
+                           Kind::ovalHugeVisible,
+                           Kind::rect,
+                           Kind::rectHuge,
+                           Kind::pixel};
 
 const char* kindName(Kind kind) {
   switch (kind) {
@@ -47,6 +61,8 @@ const char* kindName(Kind kind) {
       return "ovalHugeVisible";
     case Kind::rect:
       return "rect";
+    case Kind::rectHuge:
+      return "rectHuge";
     default:
       return "pixel";
   }
@@ -74,10 +90,11 @@ BoxRule ruleOf(const Setting& setting) {
 
 // The figures of one kind, from runs of every pattern of the family it comes from.
 std::vector<Figure> collectFigures(Kind kind, const Setting& setting) {
-  const bool huge = kind == Kind::ovalHugeMissing || kind == Kind::ovalHugeVisible;
-  const Family family = kind == Kind::rect    ? Family::rect
-                        : kind == Kind::pixel ? Family::pixel
-                                              : Family::oval;
+  const bool huge =
+      kind == Kind::ovalHugeMissing || kind == Kind::ovalHugeVisible || kind == Kind::rectHuge;
+  const Family family = kind == Kind::rect || kind == Kind::rectHuge ? Family::rect
+                        : kind == Kind::pixel                        ? Family::pixel
+                                                                     : Family::oval;
   const std::int64_t steps = huge ? 40 : family == Family::pixel ? 200 : 300;
   raster::IndexFramebuffer probe(setting.width, setting.height);
   std::vector<Figure> figures;
@@ -86,8 +103,10 @@ std::vector<Figure> collectFigures(Kind kind, const Setting& setting) {
     for (const Call& call : recordCalls(variant, steps)) {
       const int ox = originX(variant), oy = originY(variant);
       const Box box{call.x1 + ox, call.y1 + oy, call.x2 + ox, call.y2 + oy};
-      bool wanted = true;
-      if (call.kind == Call::Kind::ellipse) {
+      // Each kind takes only its own figures: ellipses of the Oval runs, rectangles of the
+      // Rect runs, pixels of the Pixel runs.
+      bool wanted = false;
+      if (call.kind == Call::Kind::ellipse && family == Family::oval) {
         const bool onSurface = std::min(box.x1, box.x2) >= 0 && std::min(box.y1, box.y2) >= 0 &&
                                std::max(box.x1, box.x2) < setting.width &&
                                std::max(box.y1, box.y2) < setting.height;
@@ -96,9 +115,10 @@ std::vector<Figure> collectFigures(Kind kind, const Setting& setting) {
                  : kind == Kind::ovalCrossing    ? !onSurface && shows
                  : kind == Kind::ovalHugeMissing ? !shows
                                                  : shows;
-      } else {
-        wanted = (call.kind == Call::Kind::rect) == (kind == Kind::rect) &&
-                 (call.kind == Call::Kind::pixel) == (kind == Kind::pixel);
+      } else if (call.kind == Call::Kind::rect) {
+        wanted = family == Family::rect;
+      } else if (call.kind == Call::Kind::pixel) {
+        wanted = family == Family::pixel;
       }
       if (wanted) figures.push_back({call.kind, box, call.colour});
     }

@@ -81,6 +81,23 @@ template <class Pixel>
     start[x] = colour;
 }
 
+// One column of `rows` pixels from index first of the framebuffer's pixels down, and the same
+// beside it `gap` columns to the right: the sides of a rectangle.
+template <class Pixel>
+void writeColumn(Pixel* pixels, std::int64_t first, std::int64_t stride, std::int64_t rows,
+                 Pixel colour) {
+  for (std::int64_t at = first, end = first + rows * stride; at != end; at += stride)
+    pixels[at] = colour;
+}
+template <class Pixel>
+void writeColumns(Pixel* pixels, std::int64_t first, std::int64_t stride, std::int64_t rows,
+                  std::int64_t gap, Pixel colour) {
+  for (std::int64_t at = first, end = first + rows * stride; at != end; at += stride) {
+    pixels[at] = colour;
+    pixels[at + gap] = colour;
+  }
+}
+
 // Writes columns first..last of row y (which must be on the framebuffer), clipped to its
 // width; returns the number of pixels written. For the long rows of rectangles.
 template <class Pixel>
@@ -505,13 +522,17 @@ int frameRectangle(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colo
   if (!leftShows && !rightShows) return written;
   const std::int64_t firstSide = std::max<std::int64_t>(pixels.top + 1, 0);
   const std::int64_t lastSide = std::min(bottom - 1, lastRow);
-  for (std::int64_t y = firstSide; y <= lastSide; ++y) {
-    Pixel* row = target.row(static_cast<int>(y));
-    if (leftShows) row[pixels.left] = colour;
-    if (rightShows) row[right] = colour;
-  }
-  if (firstSide <= lastSide)
-    written += static_cast<int>(lastSide - firstSide + 1) * (int{leftShows} + int{rightShows});
+  if (firstSide > lastSide) return written;
+  // The side columns down the visible rows: one store a pixel and a step of a row.
+  Pixel* const pixelsAt = target.row(0);
+  const std::int64_t stride = target.width();
+  const std::int64_t rows = lastSide - firstSide + 1;
+  const std::int64_t first = firstSide * stride + (leftShows ? pixels.left : right);
+  if (leftShows && rightShows)
+    writeColumns(pixelsAt, first, stride, rows, right - pixels.left, colour);
+  else
+    writeColumn(pixelsAt, first, stride, rows, colour);
+  written += static_cast<int>(rows) * (int{leftShows} + int{rightShows});
   return written;
 }
 
