@@ -113,16 +113,22 @@ void Machine::markChanged(const raster::Box& box,
                    std::max(box.y1, box.y2));
 }
 
-void Machine::tracePixel(int x, int y) {
+void Machine::setPixelTraced(int x, int y) {
   trace_->pixel(x, y, colourIndex_);
+  plotPixel(x, y);
 }
 
 void Machine::setPixel(int x, int y) {
   // The hottest call of the program: a Pixel step is eight of them, so the trace is out of
-  // line and the pixel is written straight into the picture once it is known to lie on it
-  // (without a graphics mode the picture is empty and nothing lies on it).
+  // line and nothing is called on the way to the picture.
   if (trace_) [[unlikely]]
-    tracePixel(x, y);
+    return setPixelTraced(x, y);
+  plotPixel(x, y);
+}
+
+// The pixel in the current index, written straight into the picture once it is known to lie
+// on it (without a graphics mode the picture is empty and nothing lies on it).
+inline void Machine::plotPixel(int x, int y) {
   ++work_.calls;
   const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
   const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);

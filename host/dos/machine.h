@@ -102,7 +102,8 @@ class Machine : public screen::FrameSource {
   void pumpEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
-  void tracePixel(int x, int y);
+  void setPixelTraced(int x, int y);
+  void plotPixel(int x, int y);
 
   screen::Screen& screen_;
   TraceWriter* trace_;

@@ -141,42 +141,44 @@ DWORD System::setViewportOrg(HDC dc, int x, int y) {
   return previous;
 }
 
-// The window whose device context dc is, remembered for the pixels that follow.
-System::Window* System::pixelWindowOf(HDC dc) {
-  State::Gdi& gdi = state_->gdi;
-  Window* window = windowOfDc(dc);
-  if (window != nullptr) {
-    gdi.pixelDc = dc.value;
-    gdi.pixelWindow = window;
-  }
-  return window;
-}
-
-void System::tracePixel(int x, int y, COLORREF colour) {
-  options_.trace->pixel(x, y, colour);
-}
-
-COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
-  // The hottest call of the program: a Pixel step is eight of them. The device context is
-  // nearly always the one of the last pixel, whose window is at hand; the pixel is written
-  // straight into the client once it is known to lie on it. Everything else is out of line.
-  State::Gdi& gdi = state_->gdi;
-  Window* window = dc.value == gdi.pixelDc ? gdi.pixelWindow : pixelWindowOf(dc);
-  if (window == nullptr) return 0xFFFFFFFF;
-  if (options_.trace) [[unlikely]]
-    tracePixel(x, y, colour);
-  ++gdi.work.calls;
+// The pixel on the window's client, once the window is known: in device pixels through the
+// origin, written straight into the client when it lies on it.
+inline COLORREF System::plotOnClient(Window& window, screen::Work& work, int x, int y,
+                                     COLORREF colour) {
+  ++work.calls;
   // A negative sum, or one beyond int, is as far off the client as one past its edge.
-  const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + window->dc.originX);
-  const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + window->dc.originY);
-  raster::RgbFramebuffer& client = window->client;
+  const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + window.dc.originX);
+  const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + window.dc.originY);
+  raster::RgbFramebuffer& client = window.client;
   if (deviceX >= static_cast<std::uint64_t>(client.width()) ||
       deviceY >= static_cast<std::uint64_t>(client.height()))
     return 0xFFFFFFFF;
   client.row(static_cast<int>(deviceY))[deviceX] = toRgb(colour);
-  window->changes.markPixel(static_cast<int>(deviceX), static_cast<int>(deviceY));
-  ++gdi.work.pixels;
+  window.changes.markPixel(static_cast<int>(deviceX), static_cast<int>(deviceY));
+  ++work.pixels;
   return colour & 0x00FFFFFF;
+}
+
+// The first pixel of a device context, or any pixel while tracing: the window is looked up
+// and remembered for the pixels that follow.
+COLORREF System::setPixelLookingUp(HDC dc, int x, int y, COLORREF colour) {
+  State::Gdi& gdi = state_->gdi;
+  Window* window = windowOfDc(dc);
+  if (window == nullptr) return 0xFFFFFFFF;
+  gdi.pixelDc = dc.value;
+  gdi.pixelWindow = window;
+  if (options_.trace) options_.trace->pixel(x, y, colour);
+  return plotOnClient(*window, gdi.work, x, y, colour);
+}
+
+COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
+  // The hottest call of the program: a Pixel step is eight of them. The device context is
+  // nearly always the one of the last pixel, whose window is at hand, and then nothing is
+  // called; the rest goes out of line.
+  State::Gdi& gdi = state_->gdi;
+  if (dc.value != gdi.pixelDc || options_.trace) [[unlikely]]
+    return setPixelLookingUp(dc, x, y, colour);
+  return plotOnClient(*gdi.pixelWindow, gdi.work, x, y, colour);
 }
 
 BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {

@@ -119,7 +119,9 @@ struct System::State {
     screen::Work work;
     // The device context the last pixel went to and its window, so that the next pixel of
     // the same one, nearly always, needs no lookup; cleared when that window goes.
-    std::uint16_t pixelDc = 0;
+    // kNoPixelDc, beyond every 16-bit handle, while there is none.
+    static constexpr std::uint32_t kNoPixelDc = 0x10000;
+    std::uint32_t pixelDc = kNoPixelDc;
     Window* pixelWindow = nullptr;
     // Records of deleted pens, which the next createPen takes before allocating one; the
     // platform starts with room for two.

@@ -166,7 +166,7 @@ void System::destroyWindowRecord(HWND window) {
   windows.lastClientPicture = std::move(record->client);
   std::erase_if(state_->queue.entries,
                 [window](const Queued& item) { return item.message.hwnd == window; });
-  if (state_->gdi.pixelDc == window.value) state_->gdi.pixelDc = 0;
+  if (state_->gdi.pixelDc == window.value) state_->gdi.pixelDc = State::Gdi::kNoPixelDc;
   windows.records.remove(window.value);
   if (windows.main != window) return;
   windows.main = {};
