@@ -47,10 +47,17 @@ kolra_pid=""
 cleanup() {
   [ -n "$kolra_pid" ] && kill "$kolra_pid" 2>/dev/null || true
   kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+ready=""
+for _ in $(seq 50); do
+  kill -0 "$server" 2>/dev/null || break
+  xdotool getmouselocation >/dev/null 2>&1 && { ready=1; break; }
+  sleep 0.1
+done
+[ -n "$ready" ] || { echo "measure-cpu: no Xvfb server came up at $display" >&2; exit 1; }
 
 printf '%-11s %-8s %8s %8s %8s\n' build family "CPU" threads "X server"
 for build in "${builds[@]}"; do
