@@ -226,8 +226,15 @@ TEST_P(WindowedDisplayTest, ShowsTheClientAndMenuBarExactly) {
   if (GetParam()) ::setenv("SDL_RENDER_DRIVER", "software", 1);
   CheckingScreen screen(SpeedSetting{false, 50});
   screen.at(20000, {}, [this](CheckingScreen& s) { expectDisplayShowsTheFrame(s, "a run"); });
-  screen.at(20010, {}, [this](CheckingScreen&) { resize(500, 300); });
-  screen.at(30000, {}, [this](CheckingScreen& s) { expectDisplayShowsTheFrame(s, "a resize"); });
+  std::uint64_t wholeBefore = 0;
+  screen.at(20010, {}, [&](CheckingScreen& s) {
+    wholeBefore = s.sdl().presented().wholeFrames;
+    resize(500, 300);
+  });
+  screen.at(30000, {}, [&](CheckingScreen& s) {
+    expectDisplayShowsTheFrame(s, "a resize");
+    EXPECT_GT(s.sdl().presented().wholeFrames, wholeBefore) << "a resize shows the whole picture";
+  });
   screen.at(30010, {key(Key::f6), keyUp(Key::f6)});
   screen.at(32000, {}, [this](CheckingScreen& s) { expectDisplayShowsTheFrame(s, "ovals"); });
   screen.endAt(32010);
