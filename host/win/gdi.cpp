@@ -2,10 +2,13 @@
 // the program draws.
 //
 // Each window has one device context, a plain record (origin, pen, brush) over the window's
-// client picture. setPixel, rectangle and ellipse take logical coordinates, add the origin
-// to reach device pixels and hand the figure to the rasteriser, which clips it to the client
-// and reports the pixels it wrote; those counts go to the screen at the next yield. With a
-// trace, every call is written as the program made it, whether or not anything shows.
+// client picture. setPixel, rectangle and ellipse take logical coordinates and add the origin
+// to reach device pixels. A pixel is written straight into the client when it lies on it
+// (plotOnClient), with the window of the last pixel's device context kept at hand; rectangle
+// and ellipse hand the figure to the rasteriser (outline), which clips it to the client and
+// reports the pixels it wrote. What was drawn is marked in the window's ChangedAreas for the
+// next frame, and the calls and pixels go to the screen at the next yield. With a trace,
+// every call is written as the program made it, whether or not anything shows.
 //
 // Rectangles and ellipses are outlines in the selected pen; the inside is never painted,
 // whichever brush is selected, because the program draws with the null brush only.
