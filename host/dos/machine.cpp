@@ -7,9 +7,10 @@
 // the drawing calls changed since the screen last asked (changes_), which the screen turns
 // into colours as it copies them to the display. getVideoConfig reports the size and colours,
 // setLogicalOrigin moves logical (0, 0), and setPixel, rectangle and ellipse translate their
-// logical coordinates by the origin and hand them to the rasteriser with both corners included
-// (raster::BoxRule::includeBoth), tracing each call, charging its pixels to work_ and marking
-// what it drew in changes_.
+// logical coordinates by the origin: a pixel is written straight into the picture when it
+// lies on it (plotPixel), the two figures go to the rasteriser with both corners included
+// (raster::BoxRule::includeBoth); each call is traced, its pixels charged to work_ and what
+// it drew marked in changes_.
 // keyReady is where the program yields: the work goes to Screen::idle, the screen's pending
 // key presses are turned into key words (keyWordFor) at the end of keyBuffer_, and the first
 // word is peeked. readKey takes the first word, waiting on Screen::waitEvent while the buffer
