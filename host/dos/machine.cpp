@@ -14,8 +14,8 @@
 // keyReady is where the program yields: the work goes to Screen::idle, the screen's pending
 // key presses are turned into key words (keyWordFor) at the end of keyBuffer_, and the first
 // word is peeked. readKey takes the first word, waiting on Screen::waitEvent while the buffer
-// is empty. setVideoMode(kDefaultMode) keeps the last picture in palette colours
-// (lastScreenIndices) and gives the display back with Screen::close.
+// is empty. setVideoMode(kDefaultMode) keeps the last picture itself, its palette indices
+// (lastScreenIndices), and gives the display back with Screen::close.
 
 #include "host/dos/machine.h"
 
