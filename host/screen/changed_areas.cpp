@@ -31,7 +31,7 @@ void ChangedAreas::resize(int width, int height) {
   height_ = std::max(height, 0);
   columns_ = (width_ + kTileWidth - 1) >> kColumnShift;
   rows_ = (height_ + kTileHeight - 1) >> kRowShift;
-  tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+  tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 8, 0);
   joinable_.assign(static_cast<std::size_t>(columns_), Joinable{});
   whole_ = true;
 }
@@ -99,11 +99,19 @@ void ChangedAreas::markEllipseOutline(int left, int top, int right, int bottom) 
     }
     return cachedSpan;
   };
-  auto column = [firstColumn, lastColumn](double x) {
-    return static_cast<int>(
-        std::clamp(x, static_cast<double>(firstColumn), static_cast<double>(lastColumn)));
+  // Marks the tiles of one band from column `from` to `to` (fractions of a pixel, the rest
+  // of the outline's columns lie between) where that reaches the picture. Held to the
+  // picture's columns first, where they are not negative, truncation rounds down and a step
+  // up rounds up, without a call into the maths library.
+  const double firstX = firstColumn;
+  const double lastX = lastColumn;
+  auto markBand = [&](int row, double from, double to) {
+    if (to < firstX || from > lastX) return;
+    const int first = static_cast<int>(std::max(from, firstX));
+    const double held = std::min(to, lastX);
+    const int last = static_cast<int>(held) + (static_cast<int>(held) < held ? 1 : 0);
+    markTileRow(row, first >> kColumnShift, last >> kColumnShift);
   };
-
   for (int bandTop = firstRow; bandTop <= lastRow;) {
     const int bandBottom = std::min(lastRow, (bandTop | (kTileHeight - 1)));
     // The inside spans of the band's rows lie between its widest, at the row nearest the
@@ -123,15 +131,16 @@ void ChangedAreas::markEllipseOutline(int left, int top, int right, int bottom) 
     }
     narrowest = std::max(narrowest, 0.0);
     const double base = cx - 0.5;
-    const int leftFrom = column(std::floor(base - widest - kEllipseMargin));
-    const int leftTo = column(std::ceil(base - narrowest + 1 + kEllipseMargin));
-    const int rightFrom = column(std::floor(base + narrowest - 1 - kEllipseMargin));
-    const int rightTo = column(std::ceil(base + widest + kEllipseMargin));
+    const double leftFrom = base - widest - kEllipseMargin;
+    const double leftTo = base - narrowest + 1 + kEllipseMargin;
+    const double rightFrom = base + narrowest - 1 - kEllipseMargin;
+    const double rightTo = base + widest + kEllipseMargin;
+    const int row = bandTop >> kRowShift;
     if (leftTo >= rightFrom) {
-      markTiles(leftFrom, bandTop, rightTo, bandBottom);
+      markBand(row, leftFrom, rightTo);
     } else {
-      markTiles(leftFrom, bandTop, leftTo, bandBottom);
-      markTiles(rightFrom, bandTop, rightTo, bandBottom);
+      markBand(row, leftFrom, leftTo);
+      markBand(row, rightFrom, rightTo);
     }
     bandTop = bandBottom + 1;
   }

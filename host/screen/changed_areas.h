@@ -6,7 +6,9 @@
 // never from the pixels written, so recording costs a few instructions a call whatever the
 // rasteriser does. take() turns the marked tiles into a few rectangles for the next Frame.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "host/screen/screen.h"
@@ -50,6 +52,28 @@ class ChangedAreas {
 
  private:
   void markTiles(int left, int top, int right, int bottom);  // clipped device pixels
+  // Tiles first … last of a row of tiles. Most runs are a few tiles, which one word ORed in
+  // place marks (tiles_ has a word of slack at its end for it), cheaper than a call.
+  void markTileRow(int row, int first, int last) {
+    std::uint8_t* tiles = tiles_.data() +
+                          static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                          static_cast<std::size_t>(first);
+    const int count = last - first + 1;
+    if (count > 8) {
+      std::memset(tiles, 1, static_cast<std::size_t>(count));
+      return;
+    }
+    if (count <= 0) return;
+    // The first `count` bytes of the word in memory.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const int unmarked = 8 * (8 - count);
+    const std::uint64_t mask =
+        std::endian::native == std::endian::little ? kOnes >> unmarked : kOnes << unmarked;
+    std::uint64_t word = 0;
+    std::memcpy(&word, tiles, sizeof word);
+    word |= mask;
+    std::memcpy(tiles, &word, sizeof word);
+  }
 
   int width_ = 0;
   int height_ = 0;
