@@ -55,18 +55,6 @@ void ChangedAreas::markBox(int left, int top, int right, int bottom) {
   markTiles(left, top, right, bottom);
 }
 
-void ChangedAreas::markRectangleOutline(int left, int top, int right, int bottom) {
-  if (left > right || top > bottom) return;
-  if (right - left < 2 || bottom - top < 2) {
-    markBox(left, top, right, bottom);
-    return;
-  }
-  markBox(left, top, right, top);
-  markBox(left, bottom, right, bottom);
-  markBox(left, top + 1, left, bottom - 1);
-  markBox(right, top + 1, right, bottom - 1);
-}
-
 void ChangedAreas::markEllipseOutline(int left, int top, int right, int bottom) {
   if (left > right || top > bottom) return;
   const int firstRow = std::max(top, 0);

@@ -6,6 +6,7 @@
 // never from the pixels written, so recording costs a few instructions a call whatever the
 // rasteriser does. take() turns the marked tiles into a few rectangles for the next Frame.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -38,8 +39,32 @@ class ChangedAreas {
     }
   }
   void markBox(int left, int top, int right, int bottom);
-  // The one-pixel outline of the box: its first and last rows and columns.
-  void markRectangleOutline(int left, int top, int right, int bottom);
+  // The one-pixel outline of the box: its first and last rows and columns. Inline, since it
+  // is a run of tiles for each of the two rows and a tile a row of tiles for each side.
+  void markRectangleOutline(int left, int top, int right, int bottom) {
+    const int x1 = std::max(left, 0);
+    const int x2 = std::min(right, width_ - 1);
+    const int y1 = std::max(top, 0);
+    const int y2 = std::min(bottom, height_ - 1);
+    if (x1 > x2 || y1 > y2) return;
+    const int firstColumn = x1 >> kColumnShift;
+    const int lastColumn = x2 >> kColumnShift;
+    // The first and last rows, where they lie on the picture.
+    if (top == y1) markTileRow(y1 >> kRowShift, firstColumn, lastColumn);
+    if (bottom == y2) markTileRow(y2 >> kRowShift, firstColumn, lastColumn);
+    // The sides, where they lie on the picture: one tile in each row of tiles they cross.
+    const bool leftShows = left == x1;
+    const bool rightShows = right == x2;
+    if (!leftShows && !rightShows) return;
+    std::uint8_t* const tiles = tiles_.data();
+    const auto columns = static_cast<std::size_t>(columns_);
+    const std::size_t end = static_cast<std::size_t>(y2 >> kRowShift) * columns;
+    for (std::size_t row = static_cast<std::size_t>(y1 >> kRowShift) * columns; row <= end;
+         row += columns) {
+      if (leftShows) tiles[row + static_cast<std::size_t>(firstColumn)] = 1;
+      if (rightShows) tiles[row + static_cast<std::size_t>(lastColumn)] = 1;
+    }
+  }
   // The outline of the ellipse inscribed in the box, with a pixel to spare: the
   // pixels a rasteriser writes for it, however it rounds.
   void markEllipseOutline(int left, int top, int right, int bottom);
