@@ -1,6 +1,12 @@
 # The WebAssembly build has no system libraries: zlib and libpng are compiled here from the
 # Debian sources that web/fetch-sources.sh unpacks, and stand in for find_package(PNG), so
 # that the PNG writer is the very code of the native build, down to its deflate.
+# WebAssembly 2.0's bulk memory (one instruction for a fill or a copy), saturating float to
+# integer conversions and sign extension: every current browser and Node has them, and the
+# rasteriser's spans and the ellipse's roots need them to run at native pace.
+add_compile_options(-mbulk-memory -mnontrapping-fptoint -msign-ext)
+add_link_options(-mbulk-memory -mnontrapping-fptoint -msign-ext)
+
 set(KOLRA_WEB_SOURCES "${PROJECT_SOURCE_DIR}/build/web-sources"
     CACHE PATH "Where web/fetch-sources.sh unpacked zlib and libpng")
 set(zlib_dir ${KOLRA_WEB_SOURCES}/zlib)
