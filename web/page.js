@@ -70,8 +70,10 @@ function onKey(event) {
   if (!running) return;
   const name = keyName(event);
   const kept = keptFromBrowser(event, name);
-  if (kept) event.preventDefault();
   page.lastKey = {name, type: event.type, prevented: kept};
+  // A key the page's own button took is not the program's as well.
+  if (!kept && keptKeys.has(name)) return;
+  if (kept) event.preventDefault();
   events.push({
     type: event.type === 'keydown' ? kKeyDown : kKeyUp,
     name,

@@ -98,7 +98,8 @@ Key keyNamed(std::string_view name) {
 constexpr Time kLabelTime = std::chrono::milliseconds{1500};
 // pollEvent() asks the page for new input at most this often.
 constexpr Time kPumpInterval = std::chrono::milliseconds{1};
-// The pacer's hooks run at least this often, so an animation frame is seldom missed.
+// The pacer's hooks run at least this often: about once per display refresh, when frames are
+// taken.
 constexpr Time kServiceInterval = std::chrono::milliseconds{16};
 // Longest stretch without giving the browser a turn, when the machine never waits.
 constexpr Time kYieldInterval = std::chrono::milliseconds{15};
@@ -142,13 +143,7 @@ bool WebScreen::openWindow(int width, int height, std::string_view title) {
     failure_ = "cannot open a window: the page has no canvas to draw on";
     return false;
   }
-  open_ = true;
-  stale_ = true;
-  wholeWanted_ = true;
-  input_.setWindowed(true);
-  input_.setFullScreen(false);
-  surfaceWidth_ = width;
-  surfaceHeight_ = height;
+  opened(width, height, false);
   return true;
 }
 
@@ -159,14 +154,19 @@ bool WebScreen::openFullScreen(int& width, int& height) {
     failure_ = "cannot take the display: the page has no canvas to draw on";
     return false;
   }
+  opened(width, height, true);
+  return true;
+}
+
+void WebScreen::opened(int width, int height, bool fullScreen) {
   open_ = true;
   stale_ = true;
   wholeWanted_ = true;
-  input_.setWindowed(false);
-  input_.setFullScreen(true);
+  // Alt+Enter belongs to a window; Esc ends a full-screen build even while paused.
+  input_.setWindowed(!fullScreen);
+  input_.setFullScreen(fullScreen);
   surfaceWidth_ = width;
   surfaceHeight_ = height;
-  return true;
 }
 
 void WebScreen::close() {

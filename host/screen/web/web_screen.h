@@ -47,6 +47,7 @@ class WebScreen final : public Screen, private PacerHooks {
   Time service(Time now) override;
   bool interrupted() override;
 
+  void opened(int width, int height, bool fullScreen);
   void pump(Time now);
   void queue(const InputEvent& event, bool repeat);
   bool takeEvent(InputEvent& event);
