@@ -133,11 +133,10 @@ inline void Machine::plotPixel(int x, int y) {
   ++work_.calls;
   const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
   const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
-  if (deviceX >= static_cast<std::uint64_t>(picture_.width()) ||
-      deviceY >= static_cast<std::uint64_t>(picture_.height()))
-    return;
-  picture_.row(static_cast<int>(deviceY))[deviceX] = static_cast<std::uint8_t>(colourIndex_);
-  changes_.markPixel(static_cast<int>(deviceX), static_cast<int>(deviceY));
+  const auto width = static_cast<std::uint64_t>(picture_.width());
+  if (deviceX >= width || deviceY >= static_cast<std::uint64_t>(picture_.height())) return;
+  picture_.row(0)[deviceY * width + deviceX] = static_cast<std::uint8_t>(colourIndex_);
+  changes_.markPixelOnPicture(deviceX, deviceY);
   ++work_.pixels;
 }
 

@@ -102,7 +102,7 @@ class Machine : public screen::FrameSource {
   void pumpEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
-  void setPixelTraced(int x, int y);
+  [[gnu::noinline]] void setPixelTraced(int x, int y);
   void plotPixel(int x, int y);
 
   screen::Screen& screen_;

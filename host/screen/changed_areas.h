@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -37,6 +38,12 @@ class ChangedAreas {
       tiles_[static_cast<std::size_t>(y >> kRowShift) * static_cast<std::size_t>(columns_) +
              static_cast<std::size_t>(x >> kColumnShift)] = 1;
     }
+  }
+  // A pixel already known to lie on the picture (0 <= x < width, 0 <= y < height), for a
+  // host that has just written it there: the tile alone.
+  void markPixelOnPicture(std::uint64_t x, std::uint64_t y) {
+    assert(x < static_cast<std::uint64_t>(width_) && y < static_cast<std::uint64_t>(height_));
+    tiles_[(y >> kRowShift) * static_cast<std::uint64_t>(columns_) + (x >> kColumnShift)] = 1;
   }
   void markBox(int left, int top, int right, int bottom);
   // The one-pixel outline of the box: its first and last rows and columns. Inline, since it

@@ -90,6 +90,11 @@ bool HeadlessScreen::takeEnding(InputEvent& event) {
 }
 
 bool HeadlessScreen::pollEvent(InputEvent& event) {
+  // Before nearly every step nothing is due, neither from the script nor the ending: said
+  // without taking anything.
+  const bool scriptWaits = script_.empty() || script_.front().step > idleCount_;
+  const bool endingWaits = endingDelivered_ ? endingQueue_.empty() : idleCount_ < options_.steps;
+  if (scriptWaits && endingWaits) return false;
   while (nextEvent(event))
     if (!keptByScreen(event)) return true;
   return false;

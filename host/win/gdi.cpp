@@ -146,18 +146,22 @@ DWORD System::setViewportOrg(HDC dc, int x, int y) {
 
 // The pixel on the window's client, once the window is known: in device pixels through the
 // origin, written straight into the client when it lies on it.
-inline COLORREF System::plotOnClient(Window& window, screen::Work& work, int x, int y,
-                                     COLORREF colour) {
+inline COLORREF System::plotOnClient(Window& window, int x, int y, COLORREF colour) {
+  State::Gdi& gdi = state_->gdi;
+  screen::Work& work = gdi.work;
   ++work.calls;
   // A negative sum, or one beyond int, is as far off the client as one past its edge.
   const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + window.dc.originX);
   const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + window.dc.originY);
   raster::RgbFramebuffer& client = window.client;
-  if (deviceX >= static_cast<std::uint64_t>(client.width()) ||
-      deviceY >= static_cast<std::uint64_t>(client.height()))
-    return 0xFFFFFFFF;
-  client.row(static_cast<int>(deviceY))[deviceX] = toRgb(colour);
-  window.changes.markPixel(static_cast<int>(deviceX), static_cast<int>(deviceY));
+  const auto width = static_cast<std::uint64_t>(client.width());
+  if (deviceX >= width || deviceY >= static_cast<std::uint64_t>(client.height())) return 0xFFFFFFFF;
+  if (colour != gdi.pixelColour) [[unlikely]] {
+    gdi.pixelColour = colour;
+    gdi.pixelValue = toRgb(colour);
+  }
+  client.row(0)[deviceY * width + deviceX] = gdi.pixelValue;
+  window.changes.markPixelOnPicture(deviceX, deviceY);
   ++work.pixels;
   return colour & 0x00FFFFFF;
 }
@@ -168,20 +172,24 @@ COLORREF System::setPixelLookingUp(HDC dc, int x, int y, COLORREF colour) {
   State::Gdi& gdi = state_->gdi;
   Window* window = windowOfDc(dc);
   if (window == nullptr) return 0xFFFFFFFF;
-  gdi.pixelDc = dc.value;
-  gdi.pixelWindow = window;
-  if (options_.trace) options_.trace->pixel(x, y, colour);
-  return plotOnClient(*window, gdi.work, x, y, colour);
+  if (options_.trace) {
+    options_.trace->pixel(x, y, colour);
+  } else {
+    gdi.pixelDc = dc.value;
+    gdi.pixelWindow = window;
+  }
+  return plotOnClient(*window, x, y, colour);
 }
 
 COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
   // The hottest call of the program: a Pixel step is eight of them. The device context is
   // nearly always the one of the last pixel, whose window is at hand, and then nothing is
   // called; the rest goes out of line.
+  // While tracing there is no such device context, and every pixel takes the long way.
   State::Gdi& gdi = state_->gdi;
-  if (dc.value != gdi.pixelDc || options_.trace) [[unlikely]]
+  if (dc.value != gdi.pixelDc) [[unlikely]]
     return setPixelLookingUp(dc, x, y, colour);
-  return plotOnClient(*gdi.pixelWindow, gdi.work, x, y, colour);
+  return plotOnClient(*gdi.pixelWindow, x, y, colour);
 }
 
 BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {

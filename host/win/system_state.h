@@ -121,8 +121,13 @@ struct System::State {
     // the same one, nearly always, needs no lookup; cleared when that window goes.
     // kNoPixelDc, beyond every 16-bit handle, while there is none.
     static constexpr std::uint32_t kNoPixelDc = 0x10000;
+    // Never set while tracing, so that every pixel is then traced.
     std::uint32_t pixelDc = kNoPixelDc;
     Window* pixelWindow = nullptr;
+    // The colour of the last pixel and the client's pixel value for it: the program draws
+    // pixels in one colour until its next colour change.
+    COLORREF pixelColour = 0;
+    std::uint32_t pixelValue = 0;
     // Records of deleted pens, which the next createPen takes before allocating one; the
     // platform starts with room for two.
     static constexpr std::size_t kSparePens = 2;

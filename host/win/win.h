@@ -331,8 +331,8 @@ class System : public screen::FrameSource {
   enum class Outline { rectangle, ellipse };
   BOOL outline(HDC dc, Outline shape, int left, int top, int right, int bottom);
   Window* windowOfDc(HDC dc);
-  COLORREF setPixelLookingUp(HDC dc, int x, int y, COLORREF colour);
-  static COLORREF plotOnClient(Window& window, screen::Work& work, int x, int y, COLORREF colour);
+  [[gnu::noinline]] COLORREF setPixelLookingUp(HDC dc, int x, int y, COLORREF colour);
+  COLORREF plotOnClient(Window& window, int x, int y, COLORREF colour);
   GdiObject* findObject(HGDIOBJ object);
   const GdiObject* findObject(HGDIOBJ object) const;
   void paintWindow(Window& window);
