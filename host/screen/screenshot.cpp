@@ -122,8 +122,8 @@ std::string screenshotName(const std::tm& local, int attempt) {
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   std::string name = std::string("kolra-") + stamp;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".png";
+  if (attempt > 1) name.append("-").append(std::to_string(attempt));
+  return name.append(".png");
 }
 
 Screenshots::Screenshots(PictureWriter writer, Complaint complain, UserPlaces places)

@@ -72,7 +72,7 @@ Start start(const std::string& program, std::vector<std::string> settings) {
 std::string unusedDisplay() {
   for (int number = 7100; number < 7200; ++number)
     if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-      return ":" + std::to_string(number);
+      return std::string(":").append(std::to_string(number));
   return ":7199";
 }
 

@@ -93,7 +93,7 @@ TEST(LocalDisplayAnswersTest, OnlyWhereAServerListensOnTheDisplaysSocket) {
   int number = 0;
   for (number = 7300; number < 7400; ++number)
     if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) break;
-  const std::string name = ":" + std::to_string(number);
+  const std::string name = std::string(":").append(std::to_string(number));
   EXPECT_FALSE(localDisplayAnswers(name));
 
   int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);

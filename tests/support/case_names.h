@@ -13,7 +13,8 @@ namespace kolra::testing {
 // The case's number, then its letters and digits with every run of anything else one
 // underscore: the number keeps names unique where two texts differ only in punctuation.
 inline std::string caseName(std::size_t index, std::string_view text) {
-  std::string name = (index < 10 ? "0" : "") + std::to_string(index);
+  std::string name = index < 10 ? "0" : "";
+  name += std::to_string(index);
   bool gap = true;
   for (char c : text) {
     if (std::isalnum(static_cast<unsigned char>(c))) {
