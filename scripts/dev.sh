@@ -46,11 +46,13 @@ build_web() {
 }
 
 # For the test command: a web build that fails is reported, its files are removed so that its
-# tests report a skip, and the native tests still run.
+# tests report a skip, and the native tests still run; the command fails at the end.
+web_failed=0
 build_web_for_tests() {
   if ! build_web; then
     echo "THE WEB BUILD FAILED (see above): the web tests will be skipped" >&2
     rm -rf build/web/app/kolra-render.js web/dist
+    web_failed=1
   fi
 }
 
@@ -83,6 +85,10 @@ case "${1:-}" in
     bash scripts/check-package.sh
     # Each libFuzzer target for a short while; scripts/fuzz.sh SECONDS runs them longer.
     bash scripts/fuzz.sh
+    if [ "$web_failed" -ne 0 ]; then
+      echo "The web build failed (see its output near the start); every other test ran." >&2
+      exit 1
+    fi
     ;;
   *)
     echo "usage: scripts/dev.sh run|test|web" >&2
