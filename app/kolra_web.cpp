@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
@@ -45,7 +46,13 @@ int main() {
   char* speedText = pageSpeed();
   kolra::screen::SpeedParseResult speed = kolra::screen::parseSpeedSetting(speedText);
   std::free(speedText);
-  if (!speed.setting) return ended(2, speed.error);
+  if (!speed.setting) {
+    // The page's address carries the setting as speed=, not as the environment's name.
+    std::string reason = speed.error;
+    const std::string_view name = "KOLRA_SPEED=";
+    if (reason.starts_with(name)) reason.replace(0, name.size(), "speed=");
+    return ended(2, reason);
+  }
 
   kolra::screen::WebScreen screen(*speed.setting);
   if (pageWantsFullScreen()) {

@@ -69,8 +69,15 @@ function startBrowser(chromium) {
     listeners,
     log: () => log,
     close: async () => {
-      child.kill();
-      await exited;
+      // Asked to close, the browser ends its helpers and leaves the profile alone; a browser
+      // that does not answer in time is killed.
+      const timeout = new Promise((resolve) => setTimeout(resolve, 3000).unref());
+      await Promise.race([send('Browser.close').catch(() => {}), timeout]);
+      const ended = await Promise.race([exited.then(() => true), timeout.then(() => false)]);
+      if (!ended) {
+        child.kill();
+        await exited;
+      }
       // Chromium's helpers may still be writing to the profile for a moment.
       try {
         fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
