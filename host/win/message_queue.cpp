@@ -197,6 +197,20 @@ void System::runHostAction(const Queued& action) {
 
 bool System::peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove) {
   takeScreenInput();
+  // Before nearly every step the queue is empty and no window waits for painting, whatever
+  // the filter: the screen gets its yield at once.
+  State& state = *state_;
+  if (state.queue.entries.empty() && !state.windows.records.findIf([](const Window& window) {
+        return window.invalid && window.visible;
+      })) [[likely]] {
+    screen_.idle(state.gdi.work);
+    state.gdi.work = {};
+    return false;
+  }
+  return peekQueued(message, filter, first, last, remove);
+}
+
+bool System::peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT remove) {
   State::MessageQueue& queue = state_->queue;
   auto inRange = [&](UINT number) {
     return (first == 0 && last == 0) || (number >= first && number <= last);

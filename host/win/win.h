@@ -320,6 +320,8 @@ class System : public screen::FrameSource {
   // The message queue.
   LRESULT callWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
   void takeScreenInput();
+  // peekMessage once something is queued or a window waits for painting.
+  bool peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT remove);
   void translateInput(const screen::InputEvent& event);
   void runHostAction(const Queued& action);
   // Menus.
