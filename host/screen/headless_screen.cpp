@@ -95,6 +95,10 @@ bool HeadlessScreen::pollEvent(InputEvent& event) {
   const bool scriptWaits = script_.empty() || script_.front().step > idleCount_;
   const bool endingWaits = endingDelivered_ ? endingQueue_.empty() : idleCount_ < options_.steps;
   if (scriptWaits && endingWaits) return false;
+  return pollDue(event);
+}
+
+bool HeadlessScreen::pollDue(InputEvent& event) {
   while (nextEvent(event))
     if (!keptByScreen(event)) return true;
   return false;

@@ -83,6 +83,8 @@ class HeadlessScreen : public Screen {
     std::function<InputEvent()> makeEvent;
   };
 
+  // pollEvent once something may be due.
+  [[gnu::noinline]] bool pollDue(InputEvent& event);
   bool nextEvent(InputEvent& event);
   InputEvent nextWaitedEvent();
   bool keptByScreen(InputEvent& event);
