@@ -25,7 +25,7 @@
 
 #include "app/png_file.h"
 #include "host/screen/headless_screen.h"
-#include "host/win/inspection.h"
+#include "host/win/probes.h"
 #include "host/win/resource_formats.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"

@@ -8,7 +8,7 @@
 
 #include "fuzz/front_end_fuzzing.h"
 #include "fuzz/fuzz_check.h"
-#include "host/win/inspection.h"
+#include "host/win/probes.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
 #include "windowed/windowed.h"

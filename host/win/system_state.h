@@ -1,7 +1,7 @@
 #pragma once
 
 // The records behind the System's handles, grouped by the area that owns them. Private to
-// host/win; the probes in inspection.h read them for tests and the render tool.
+// host/win; the probes in probes.h read them for tests and the render tool.
 
 #include <deque>
 #include <memory>

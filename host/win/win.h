@@ -8,7 +8,7 @@
 // The calls are named after the platform's. Handles are small typed numbers; 0 is null, and
 // a handle whose object is gone finds nothing (handle_table.h). Colours passed by the
 // program are COLORREF, 0x00BBGGRR; pictures handed to the screen are 0x00RRGGBB. What tests
-// and the render tool read back about the platform is in inspection.h, not here.
+// and the render tool read back about the platform is in probes.h, not here.
 
 #include <cstdint>
 #include <memory>
@@ -302,7 +302,7 @@ class System : public screen::FrameSource {
   screen::Frame frameForSurface(int width, int height) override;
 
  private:
-  friend class Inspector;  // the probes of tests and the render tool (inspection.h)
+  friend class Inspector;  // the probes of tests and the render tool (probes.h)
 
   struct WindowClass;
   struct Window;

@@ -14,7 +14,7 @@
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
 #include "host/screen/headless_screen.h"
-#include "host/win/inspection.h"
+#include "host/win/probes.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
 #include "windowed/windowed.h"

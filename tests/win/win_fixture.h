@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/screen/headless_screen.h"
-#include "host/win/inspection.h"
+#include "host/win/probes.h"
 #include "host/win/win.h"
 
 namespace kolra::win::testing {

@@ -1,4 +1,4 @@
-#include "host/win/inspection.h"
+#include "host/win/probes.h"
 
 #include <algorithm>
 
