@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for SECONDS (default 35), two at a time, starting from the seed corpora in
+# and runs each for SECONDS (default 60), two at a time, starting from the seed corpora in
 # fuzz/corpus. Inputs found along the way go to build/fuzz/runs/TARGET/corpus, never into the
 # repository; a crash or a failed check ends the script with the input kept beside them.
 #
@@ -11,7 +11,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-seconds=${1:-35}
+seconds=${1:-60}
 jobs=${FUZZ_JOBS:-2}
 targets=${FUZZ_TARGETS:-$(ls fuzz/corpus)}
 
