@@ -43,12 +43,26 @@ std::string slurp(const fs::path& path) {
   return text.str();
 }
 
+fs::path scratchPath() {
+  return fs::temp_directory_path() / ("kolra-render-test-" + std::to_string(::getpid()));
+}
+
 fs::path scratch() {
-  fs::path directory =
-      fs::temp_directory_path() / ("kolra-render-test-" + std::to_string(::getpid()));
+  fs::path directory = scratchPath();
   fs::create_directories(directory);
   return directory;
 }
+
+// The scratch folder goes when the test program ends, whatever its tests left in it.
+class ScratchRemoval : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(scratchPath(), ignored);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kScratchRemoval =
+    ::testing::AddGlobalTestEnvironment(new ScratchRemoval);
 
 // Starts kolra-render with its output and errors going to files; the child's id, or -1.
 // The argument vector of kolra-render with these arguments; it points into `arguments`.
