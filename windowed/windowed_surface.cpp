@@ -2,10 +2,6 @@
 
 namespace kolra::windowed {
 
-void WindowedSurface::plotPixel(Int16 x, Int16 y) {
-  system_.setPixel(dc_, x.value(), y.value(), colour_);
-}
-
 void WindowedSurface::drawRectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
   system_.rectangle(dc_, x1.value(), y1.value(), x2.value(), y2.value());
 }
@@ -16,6 +12,7 @@ void WindowedSurface::drawEllipse(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
 
 void WindowedSurface::replacePen(std::uint32_t colour) {
   colour_ = colour;
+  pixels_.setColour(colour);
   // The results are not examined: a pen that cannot be made leaves the old one in force.
   const win::HPEN pen = system_.createPen(win::PS_SOLID, 1, colour);
   const win::HGDIOBJ replaced = system_.selectObject(dc_, pen);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/drawing_surface.h"
+#include "host/win/direct_pixels.h"
 #include "host/win/win.h"
 
 namespace kolra::windowed {
@@ -10,12 +11,17 @@ namespace kolra::windowed {
 // The engine's drawing operations over the window's own device context: pixels in the
 // colour of the pen last asked for, outlines in the selected pen with the null brush, and
 // the pen replaced at each colour change so that exactly one pen of the program's own
-// exists.
+// exists. A pixel is setPixel on the device context, inline through its direct pixels while
+// they are in force: a Pixel step is little else.
 class WindowedSurface : public DrawingSurface {
  public:
-  WindowedSurface(win::System& system, win::HDC dc) : system_(system), dc_(dc) {}
+  WindowedSurface(win::System& system, win::HDC dc)
+      : system_(system), dc_(dc), pixels_(system.directPixels(dc)) {}
 
-  void plotPixel(Int16 x, Int16 y) override;
+  void plotPixel(Int16 x, Int16 y) override {
+    if (!pixels_.plot(x.value(), y.value())) [[unlikely]]
+      system_.setPixel(pixels_, x.value(), y.value(), colour_);
+  }
   void drawRectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
   void drawEllipse(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
   // The windowed build has no palette; the engine never asks it for an index.
@@ -26,6 +32,7 @@ class WindowedSurface : public DrawingSurface {
  private:
   win::System& system_;
   win::HDC dc_;
+  win::DirectPixels& pixels_;
   // The engine hands every new penColour to replacePen, so this is penColour; it stays the
   // pixels' colour even when the platform could not make the pen.
   std::uint32_t colour_ = 0;

@@ -4,7 +4,10 @@
 // Each window has one device context, a plain record (origin, pen, brush) over the window's
 // client picture. setPixel, rectangle and ellipse take logical coordinates and add the origin
 // to reach device pixels. A pixel is written straight into the client when it lies on it
-// (plotOnClient), with the window of the last pixel's device context kept at hand; rectangle
+// (plotOnClient), with the window of the last pixel's device context kept at hand; a caller
+// that draws pixel after pixel can do the same inline through the device context's
+// DirectPixels (direct_pixels.h), which every change of origin, client or window takes out
+// of force until the next setPixel through them puts them back; rectangle
 // and ellipse hand the figure to the rasteriser (outline), which clips it to the client and
 // reports the pixels it wrote. What was drawn is marked in the window's ChangedAreas for the
 // next frame, and the calls and pixels go to the screen at the next yield. With a trace,
@@ -23,7 +26,7 @@ namespace kolra::win {
 namespace {
 
 std::uint32_t toRgb(COLORREF colour) {
-  return (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+  return clientValue(colour);
 }
 
 // Logical plus origin, held well inside int: the visible part of a figure is the same, and
@@ -60,6 +63,7 @@ int System::releaseDC(HWND window, HDC dc) {
   // A class without its own device context gets a fresh one at every getDC.
   if ((record->windowClass->style & CS_OWNDC) == 0)
     record->dc = DeviceContext{0, 0, state_->gdi.stockBlackPen, state_->gdi.stockWhiteBrush};
+  putDirectPixelsOutOfForce();
   return 1;
 }
 
@@ -141,6 +145,7 @@ DWORD System::setViewportOrg(HDC dc, int x, int y) {
       MAKELONG(static_cast<WORD>(window->dc.originX), static_cast<WORD>(window->dc.originY)));
   window->dc.originX = x;
   window->dc.originY = y;
+  putDirectPixelsOutOfForce();
   return previous;
 }
 
@@ -190,6 +195,34 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
   if (dc.value != gdi.pixelDc) [[unlikely]]
     return setPixelLookingUp(dc, x, y, colour);
   return plotOnClient(*gdi.pixelWindow, x, y, colour);
+}
+
+DirectPixels& System::directPixels(HDC dc) {
+  for (DirectPixels& direct : state_->gdi.direct)
+    if (direct.dc() == dc) return direct;
+  return state_->gdi.direct.emplace_back(dc);
+}
+
+COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
+  const COLORREF result = setPixel(direct.dc(), x, y, colour);
+  // Back in force for the window as it is now, unless every pixel must be traced.
+  Window* window = windowOfDc(direct.dc());
+  if (window == nullptr || options_.trace) return result;
+  direct.inForce_ = true;
+  direct.originX_ = window->dc.originX;
+  direct.originY_ = window->dc.originY;
+  direct.width_ = static_cast<std::uint64_t>(window->client.width());
+  direct.height_ = static_cast<std::uint64_t>(window->client.height());
+  direct.pixels_ = window->client.row(0);
+  direct.value_ = toRgb(colour);
+  direct.changes_ = &window->changes;
+  direct.work_ = &state_->gdi.work;
+  return result;
+}
+
+void System::putDirectPixelsOutOfForce() {
+  for (DirectPixels& direct : state_->gdi.direct)
+    direct.putOutOfForce();
 }
 
 BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {

@@ -195,19 +195,13 @@ void System::runHostAction(const Queued& action) {
   }
 }
 
-bool System::peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove) {
+bool System::yieldIfNothingWaits() {
   takeScreenInput();
-  // Before nearly every step the queue is empty and no window waits for painting, whatever
-  // the filter: the screen gets its yield at once.
   State& state = *state_;
-  if (state.queue.entries.empty() && !state.windows.records.findIf([](const Window& window) {
-        return window.invalid && window.visible;
-      })) [[likely]] {
-    screen_.idle(state.gdi.work);
-    state.gdi.work = {};
-    return false;
-  }
-  return peekQueued(message, filter, first, last, remove);
+  if (!state.queue.entries.empty() || state.windows.paintMayWait) return false;
+  screen_.idle(state.gdi.work);
+  state.gdi.work = {};
+  return true;
 }
 
 bool System::peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT remove) {
@@ -236,8 +230,13 @@ bool System::peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT r
       return true;
     }
   }
-  if (inRange(WM_PAINT)) {
-    const HWND invalid{state_->windows.records.findIf([&](const Window& window) {
+  State::Windows& windows = state_->windows;
+  if (windows.paintMayWait && !windows.records.findIf([](const Window& window) {
+        return window.invalid && window.visible;
+      }))
+    windows.paintMayWait = false;
+  if (windows.paintMayWait && inRange(WM_PAINT)) {
+    const HWND invalid{windows.records.findIf([&](const Window& window) {
       return window.invalid && window.visible && (!filter || filter == window.handle);
     })};
     if (invalid) {

@@ -11,6 +11,7 @@
 #include "host/raster/framebuffer.h"
 #include "host/screen/changed_areas.h"
 #include "host/win/device_context.h"
+#include "host/win/direct_pixels.h"
 #include "host/win/handle_table.h"
 #include "host/win/resource_formats.h"
 #include "host/win/win.h"
@@ -90,6 +91,9 @@ struct System::State {
     HandleTable<Window> records;
     HWND main;
     raster::RgbFramebuffer lastClientPicture;  // that of the last window destroyed
+    // Set whenever a window becomes invalid, cleared once no visible window is: while it is
+    // clear, peekMessage yields without looking at any window.
+    bool paintMayWait = false;
   } windows;
 
   // The message queue. The key state as of the message last taken from the queue, which
@@ -132,6 +136,8 @@ struct System::State {
     // platform starts with room for two.
     static constexpr std::size_t kSparePens = 2;
     std::vector<std::unique_ptr<GdiObject>> sparePens;
+    // What directPixels handed out, one for each device context asked for; never moved.
+    std::deque<DirectPixels> direct;
   } gdi;
 
   // Frame composition: the menu bar as last composed and what it was composed for, the

@@ -209,6 +209,7 @@ struct SystemOptions {
 };
 
 class Inspector;
+class DirectPixels;
 
 // The platform: the calls the program makes, grouped by the area that carries them out. Each
 // area keeps its own records (system_state.h) and lives in its own file; System itself only
@@ -257,7 +258,13 @@ class System : public screen::FrameSource {
   // Takes the screen's pending input first. A queued message, else WM_PAINT for an invalid
   // visible window; with neither, yields to the screen with the work done since the last
   // yield and returns false.
-  bool peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove);
+  // Inline, since it precedes every step: before nearly every one nothing is queued and no
+  // window waits for painting, and then the yield is all it does.
+  bool peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove) {
+    if (yieldIfNothingWaits()) [[likely]]
+      return false;
+    return peekQueued(message, filter, first, last, remove);
+  }
   BOOL translateMessage(const MSG& message);
   LRESULT dispatchMessage(const MSG& message);
   LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -292,6 +299,11 @@ class System : public screen::FrameSource {
   DWORD setViewportOrg(HDC dc, int x, int y);
   // The colour set, or 0xFFFFFFFF when the point lies outside the client area.
   COLORREF setPixel(HDC dc, int x, int y, COLORREF colour);
+  // setPixel without the call, for a caller that draws pixel after pixel on one device
+  // context (direct_pixels.h); it lives as long as the System. The second setPixel is the one
+  // to call when it is out of force: setPixel on its device context, then back in force.
+  DirectPixels& directPixels(HDC dc);
+  COLORREF setPixel(DirectPixels& direct, int x, int y, COLORREF colour);
   // Outlines in the selected pen, right and bottom edges excluded; the inside is not painted.
   BOOL rectangle(HDC dc, int left, int top, int right, int bottom);
   BOOL ellipse(HDC dc, int left, int top, int right, int bottom);
@@ -317,12 +329,17 @@ class System : public screen::FrameSource {
   void showOnScreen(Window& window);
   void destroyWindowRecord(HWND window);
   void resizeClient(HWND window, int width, int height);
+  // The whole client waits for WM_PAINT.
+  void invalidate(Window& window);
   // The message queue.
   LRESULT callWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
   void takeScreenInput();
+  // peekMessage: the screen's input taken, then, when nothing is queued and no window waits
+  // for painting, the yield (true); else nothing more (false), and peekQueued goes on.
+  bool yieldIfNothingWaits();
   // peekMessage once something is queued or a window waits for painting.
   bool peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT remove);
-  void translateInput(const screen::InputEvent& event);
+  [[gnu::noinline]] void translateInput(const screen::InputEvent& event);
   void runHostAction(const Queued& action);
   // Menus.
   const Menu* findMenu(HMENU menu) const;
@@ -335,6 +352,8 @@ class System : public screen::FrameSource {
   Window* windowOfDc(HDC dc);
   [[gnu::noinline]] COLORREF setPixelLookingUp(HDC dc, int x, int y, COLORREF colour);
   COLORREF plotOnClient(Window& window, int x, int y, COLORREF colour);
+  // After anything that moves an origin or changes, releases or destroys a window's client.
+  void putDirectPixelsOutOfForce();
   GdiObject* findObject(HGDIOBJ object);
   const GdiObject* findObject(HGDIOBJ object) const;
   void paintWindow(Window& window);

@@ -100,7 +100,7 @@ HWND System::createWindow(std::string_view className, std::string_view title, DW
   if (!isWindow(handle)) return {};
   sendMessage(handle, WM_SIZE, SIZE_RESTORED,
               MAKELONG(static_cast<WORD>(clientWidth), static_cast<WORD>(clientHeight)));
-  if (Window* still = findWindow(handle)) still->invalid = true;
+  if (Window* still = findWindow(handle)) invalidate(*still);
   return isWindow(handle) ? handle : HWND{};
 }
 
@@ -119,8 +119,13 @@ BOOL System::showWindow(HWND window, int showCommand) {
   if (record == nullptr) return 0;
   const bool wasVisible = record->visible;
   record->visible = showCommand != SW_HIDE;
-  if (record->visible && !wasVisible) record->invalid = true;
+  if (record->visible && !wasVisible) invalidate(*record);
   return wasVisible ? 1 : 0;
+}
+
+void System::invalidate(Window& window) {
+  window.invalid = true;
+  state_->windows.paintMayWait = true;
 }
 
 void System::updateWindow(HWND window) {
@@ -129,7 +134,7 @@ void System::updateWindow(HWND window) {
 }
 
 void System::invalidateRect(HWND window) {
-  if (Window* record = findWindow(window)) record->invalid = true;
+  if (Window* record = findWindow(window)) invalidate(*record);
 }
 
 void System::resizeClient(HWND window, int width, int height) {
@@ -141,9 +146,10 @@ void System::resizeClient(HWND window, int width, int height) {
   // CS_VREDRAW ask.
   record->client.resize(width, height);
   record->changes.resize(width, height);
+  putDirectPixelsOutOfForce();
   sendMessage(window, WM_SIZE, SIZE_RESTORED,
               MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height)));
-  if (Window* still = findWindow(window)) still->invalid = true;
+  if (Window* still = findWindow(window)) invalidate(*still);
 }
 
 BOOL System::destroyWindow(HWND window) {
@@ -167,6 +173,7 @@ void System::destroyWindowRecord(HWND window) {
   std::erase_if(state_->queue.entries,
                 [window](const Queued& item) { return item.message.hwnd == window; });
   if (state_->gdi.pixelDc == window.value) state_->gdi.pixelDc = State::Gdi::kNoPixelDc;
+  putDirectPixelsOutOfForce();
   windows.records.remove(window.value);
   if (windows.main != window) return;
   windows.main = {};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "host/win/direct_pixels.h"
 #include "tests/win/win_fixture.h"
 
 namespace kolra::win {
@@ -183,6 +186,162 @@ TEST_F(GdiTest, DrawingOnNoDeviceContextDoesNothing) {
   EXPECT_FALSE(system.rectangle(none, 0, 0, 5, 5));
   EXPECT_FALSE(system.ellipse(none, 0, 0, 5, 5));
   EXPECT_EQ(trace.lines().size(), 1u) << "only the creation title";
+}
+
+// A platform that traces nothing, so that the direct pixels of a device context come into
+// force: one window of the given class style and its device context.
+struct UntracedPlatform {
+  explicit UntracedPlatform(UINT style)
+      : screen(screen::HeadlessOptions{.steps = 1'000'000}), system(screen, {}) {
+    task = *system.initTask();
+    WNDCLASS windowClass;
+    windowClass.style = style;
+    windowClass.lpfnWndProc = [](System& on, HWND to, UINT message, WPARAM wParam, LPARAM lParam) {
+      return on.defWindowProc(to, message, wParam, lParam);
+    };
+    windowClass.hInstance = task.instance;
+    windowClass.hbrBackground = HBRUSH(system.getStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "Untraced";
+    system.registerClass(windowClass);
+    open();
+  }
+  void open() {
+    window = system.createWindow("Untraced", "Untraced", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HWND{}, HMENU{},
+                                 task.instance, nullptr);
+    dc = system.getDC(window);
+  }
+  // Every message up to the yield, dispatched.
+  void pump() {
+    MSG message;
+    while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
+      system.dispatchMessage(message);
+  }
+  std::vector<std::uint32_t> picture() const {
+    const raster::RgbFramebuffer& client =
+        system.isWindow(window) ? inspect.clientPicture(window) : inspect.lastClientPicture();
+    std::vector<std::uint32_t> pixels{static_cast<std::uint32_t>(client.width()),
+                                      static_cast<std::uint32_t>(client.height())};
+    for (int y = 0; y < client.height(); ++y)
+      for (int x = 0; x < client.width(); ++x)
+        pixels.push_back(client.at(x, y));
+    return pixels;
+  }
+  std::vector<screen::Area> changedAreas() {
+    if (!system.isWindow(window)) return {};
+    const screen::Frame frame = system.currentFrame();
+    if (frame.whole) return {screen::Area{-1, -1, -1, -1}};
+    return {frame.changed.begin(), frame.changed.end()};
+  }
+
+  screen::HeadlessScreen screen;
+  System system;
+  Inspector inspect{system};
+  TaskInfo task;
+  HWND window;
+  HDC dc;
+};
+
+// Pixels drawn through the direct pixels of a device context (setPixel when they are out of
+// force, as the windowed surface does) against the same pixels through setPixel: after every
+// call that takes them out of force, the same picture, the same changed tiles and the same
+// work handed to the screen.
+TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceContext) {
+  for (const UINT style : {UINT{CS_OWNDC}, UINT{0}}) {
+    SCOPED_TRACE(style == 0 ? "a common device context" : "an own device context");
+    UntracedPlatform direct(style);
+    UntracedPlatform reference(style);
+    DirectPixels* pixels = &direct.system.directPixels(direct.dc);
+    EXPECT_EQ(pixels, &direct.system.directPixels(direct.dc)) << "one for each device context";
+    direct.pump();
+    reference.pump();
+    COLORREF colour = 0x00D6296B;
+    pixels->setColour(colour);
+    const auto drawAndCompare = [&](const char* after) {
+      SCOPED_TRACE(after);
+      // On the client, on its edges and just off them, with the origin at 0 or at (320, 240)
+      // and the client 640 x 480 or 201 x 100; and far off.
+      constexpr int kPoints[][2] = {{0, 0},
+                                    {-1, -1},
+                                    {5, 3},
+                                    {319, 239},
+                                    {639, 479},
+                                    {200, 99},
+                                    {320, 0},
+                                    {-321, 0},
+                                    {0, -241},
+                                    {640, 0},
+                                    {0, 480},
+                                    {-1, 0},
+                                    {-300, -230},
+                                    {-120, -141},
+                                    {-119, -140},
+                                    {-320, -240},
+                                    {201, 5},
+                                    {5, 100},
+                                    {100'000, 5},
+                                    {5, -100'000},
+                                    {-2'147'483'647, 0},
+                                    {2'147'483'647, 2'147'483'647}};
+      for (const auto& [x, y] : kPoints) {
+        if (!pixels->plot(x, y)) direct.system.setPixel(*pixels, x, y, colour);
+        reference.system.setPixel(reference.dc, x, y, colour);
+      }
+      EXPECT_EQ(direct.picture(), reference.picture());
+      EXPECT_EQ(direct.changedAreas(), reference.changedAreas());
+      direct.pump();
+      reference.pump();
+      EXPECT_EQ(direct.screen.totalWork().calls, reference.screen.totalWork().calls);
+      EXPECT_EQ(direct.screen.totalWork().pixels, reference.screen.totalWork().pixels);
+    };
+    drawAndCompare("the first pixels");
+    EXPECT_TRUE(pixels->inForce());
+    drawAndCompare("more pixels, in force");
+    for (UntracedPlatform* platform : {&direct, &reference})
+      platform->system.setViewportOrg(platform->dc, 320, 240);
+    EXPECT_FALSE(pixels->inForce());
+    drawAndCompare("a new origin");
+    colour = 0x00000080;
+    pixels->setColour(colour);
+    drawAndCompare("a new colour");
+    for (UntracedPlatform* platform : {&direct, &reference}) {
+      platform->screen.schedule(platform->screen.idleCount(), [platform] {
+        return platform->inspect.resizeEventForClient(201, 100);
+      });
+      platform->pump();
+    }
+    drawAndCompare("a smaller client");
+    for (UntracedPlatform* platform : {&direct, &reference})
+      platform->system.releaseDC(platform->window, platform->dc);
+    drawAndCompare("the device context released");
+    for (UntracedPlatform* platform : {&direct, &reference})
+      platform->system.destroyWindow(platform->window);
+    EXPECT_FALSE(pixels->inForce());
+    drawAndCompare("the window destroyed");
+    const HDC destroyed = reference.dc;
+    for (UntracedPlatform* platform : {&direct, &reference})
+      platform->open();
+    reference.dc = destroyed;
+    drawAndCompare("another window open, on the device context of the one destroyed");
+    reference.dc = reference.system.getDC(reference.window);
+    pixels = &direct.system.directPixels(direct.dc);
+    pixels->setColour(colour);
+    drawAndCompare("on the other window's device context");
+  }
+}
+
+// While the platform traces, every pixel is traced: its direct pixels never come into force.
+TEST_F(GdiTest, DirectPixelsStayOutOfForceWhileTracing) {
+  DirectPixels& pixels = system.directPixels(dc);
+  pixels.setColour(0x00FFFFFF);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(pixels.plot(i, 0));
+    system.setPixel(pixels, i, 0, 0x00FFFFFF);
+  }
+  EXPECT_FALSE(pixels.inForce());
+  EXPECT_EQ(trace.lines(), (std::vector<std::string>{"title First", "pixel 0 0 #ffffff",
+                                                     "pixel 1 0 #ffffff", "pixel 2 0 #ffffff"}));
+  EXPECT_EQ(litPixels(), 3);
 }
 
 }  // namespace

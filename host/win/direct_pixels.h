@@ -1,0 +1,79 @@
+#pragma once
+
+// setPixel of one device context without the call: what the pixel needs of the device
+// context and its window (origin, client, changed areas, the work counters), copied where a
+// caller can reach it inline. The System hands it out (System::directPixels) and keeps it
+// honest: every call that moves the origin, resizes or destroys the window or releases the
+// device context puts it out of force, and the next pixel then goes through
+// System::setPixel, which puts it back in force for the window as it now is. It is never in
+// force while the System traces, so that every pixel is traced.
+//
+// A pixel it draws does exactly what setPixel would: the pixel, its tile, the call and the
+// pixel counted; one off the client counts the call alone.
+
+#include <cstdint>
+
+#include "host/screen/changed_areas.h"
+#include "host/screen/screen.h"
+#include "host/win/win.h"
+
+namespace kolra::win {
+
+// The client's value for a colour: 0x00BBGGRR to 0x00RRGGBB.
+constexpr std::uint32_t clientValue(COLORREF colour) {
+  return (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
+class DirectPixels {
+ public:
+  explicit DirectPixels(HDC dc) : dc_(dc) {}
+  DirectPixels(const DirectPixels&) = delete;
+  DirectPixels& operator=(const DirectPixels&) = delete;
+
+  HDC dc() const { return dc_; }
+  bool inForce() const { return inForce_; }
+
+  // The pixel at logical (x, y) in the current colour. False, having done nothing, while out
+  // of force: the caller then calls System::setPixel.
+  bool plot(int x, int y) {
+    // A negative sum, or one beyond int, is as far off the client as one past its edge.
+    // Out of force the size is 0 × 0, so the one test serves both.
+    const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
+    const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
+    if (deviceX < width_ && deviceY < height_) [[likely]] {
+      pixels_[deviceY * width_ + deviceX] = value_;
+      changes_->markPixelOnPicture(deviceX, deviceY);
+      ++work_->calls;
+      ++work_->pixels;
+      return true;
+    }
+    if (!inForce_) return false;
+    ++work_->calls;
+    return true;
+  }
+
+  // The colour of the pixels that follow, as the caller will pass it to setPixel.
+  void setColour(COLORREF colour) { value_ = clientValue(colour); }
+
+ private:
+  friend class System;
+
+  void putOutOfForce() {
+    inForce_ = false;
+    width_ = 0;
+    height_ = 0;
+  }
+
+  HDC dc_;
+  bool inForce_ = false;
+  std::int64_t originX_ = 0;
+  std::int64_t originY_ = 0;
+  std::uint64_t width_ = 0;  // the client's, or 0 × 0 out of force
+  std::uint64_t height_ = 0;
+  std::uint32_t* pixels_ = nullptr;
+  std::uint32_t value_ = 0;
+  screen::ChangedAreas* changes_ = nullptr;
+  screen::Work* work_ = nullptr;
+};
+
+}  // namespace kolra::win
