@@ -8,7 +8,7 @@
 // into colours as it copies them to the display. getVideoConfig reports the size and colours,
 // setLogicalOrigin moves logical (0, 0), and setPixel, rectangle and ellipse translate their
 // logical coordinates by the origin: a pixel is written straight into the picture when it
-// lies on it (plotPixel), the two figures go to the rasteriser with both corners included
+// lies on it (setPixel, inline), the two figures go to the rasteriser with both corners included
 // (raster::BoxRule::includeBoth); each call is traced, its pixels charged to work_ and what
 // it drew marked in changes_.
 // keyReady is where the program yields: the work goes to Screen::idle, the screen's pending
@@ -60,6 +60,7 @@ bool Machine::setVideoMode(int mode) {
     graphics_ = true;
     picture_.resize(width, height, 0);
     changes_.resize(width, height);
+    setInlineSize();
     originX_ = 0;
     originY_ = 0;
     colourIndex_ = numColours_ - 1;
@@ -72,6 +73,7 @@ bool Machine::setVideoMode(int mode) {
       // memory of the largest mode, just when the mode is left.
       lastIndices_ = std::move(picture_);
       picture_ = raster::IndexFramebuffer{};
+      setInlineSize();
       screen_.setFrameSource(nullptr);
       screen_.close();
       graphics_ = false;
@@ -114,23 +116,16 @@ void Machine::markChanged(const raster::Box& box,
                    std::max(box.y1, box.y2));
 }
 
-void Machine::setPixelTraced(int x, int y) {
-  trace_->pixel(x, y, colourIndex_);
-  plotPixel(x, y);
+void Machine::setInlineSize() {
+  inlineWidth_ = trace_ ? 0 : static_cast<std::uint64_t>(picture_.width());
+  inlineHeight_ = trace_ ? 0 : static_cast<std::uint64_t>(picture_.height());
 }
 
-void Machine::setPixel(int x, int y) {
-  // The hottest call of the program: a Pixel step is eight of them, so the trace is out of
-  // line and nothing is called on the way to the picture.
-  if (trace_) [[unlikely]]
-    return setPixelTraced(x, y);
-  plotPixel(x, y);
-}
-
-// The pixel in the current index, written straight into the picture once it is known to lie
-// on it (without a graphics mode the picture is empty and nothing lies on it).
-inline void Machine::plotPixel(int x, int y) {
+void Machine::setPixelOutOfLine(int x, int y) {
+  if (trace_) trace_->pixel(x, y, colourIndex_);
   ++work_.calls;
+  // Written straight into the picture once it is known to lie on it (without a graphics mode
+  // the picture is empty and nothing lies on it).
   const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
   const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
   const auto width = static_cast<std::uint64_t>(picture_.width());

@@ -67,7 +67,21 @@ class Machine : public screen::FrameSource {
   int getColourIndex() const { return colourIndex_; }
   // Logical coordinates; each draws in the current index and nothing outside the screen or
   // without a graphics mode. Both corners of a box are included.
-  void setPixel(int x, int y);
+  // Inline, since a Pixel step is little else: a pixel that lies on the picture while
+  // nothing is traced is written here; the others, and every pixel while tracing, go out
+  // of line.
+  void setPixel(int x, int y) {
+    const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
+    const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
+    if (deviceX < inlineWidth_ && deviceY < inlineHeight_) [[likely]] {
+      ++work_.calls;
+      picture_.row(0)[deviceY * inlineWidth_ + deviceX] = static_cast<std::uint8_t>(colourIndex_);
+      changes_.markPixelOnPicture(deviceX, deviceY);
+      ++work_.pixels;
+      return;
+    }
+    setPixelOutOfLine(x, y);
+  }
   void rectangle(int control, int x1, int y1, int x2, int y2);
   void ellipse(int control, int x1, int y1, int x2, int y2);
 
@@ -102,8 +116,10 @@ class Machine : public screen::FrameSource {
   void pumpEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
-  [[gnu::noinline]] void setPixelTraced(int x, int y);
-  void plotPixel(int x, int y);
+  [[gnu::noinline]] void setPixelOutOfLine(int x, int y);
+  // The picture's size while nothing is traced, else 0 x 0, so that setPixel's one bounds
+  // test also sends every traced pixel out of line.
+  void setInlineSize();
 
   screen::Screen& screen_;
   TraceWriter* trace_;
@@ -114,6 +130,8 @@ class Machine : public screen::FrameSource {
   int originY_ = 0;
   int colourIndex_;
   raster::IndexFramebuffer picture_;
+  std::uint64_t inlineWidth_ = 0;
+  std::uint64_t inlineHeight_ = 0;
   screen::ChangedAreas changes_;  // of picture_ since the last frame
   std::vector<screen::Area> frameAreas_;
   raster::IndexFramebuffer lastIndices_;

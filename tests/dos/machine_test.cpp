@@ -209,6 +209,65 @@ TEST(MachinePrimitives, LogicalCoordinatesAreRelativeToTheOrigin) {
   EXPECT_EQ(litPixels(machine.picture()), (std::vector<std::string>{"319,239", "0,479"}));
 }
 
+// A pixel on the picture is written inline while nothing is traced, any other goes out of
+// line: traced or not, before, in and after the graphics mode, the same picture, tiles and
+// work.
+TEST(MachinePrimitives, PixelsDrawTheSameWhetherOrNotTheyAreTraced) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  TraceWriter writer(out);
+  HeadlessScreen tracedScreen(screenOf(40, 30));
+  HeadlessScreen plainScreen(screenOf(40, 30));
+  Machine traced(tracedScreen, {.trace = &writer});
+  Machine plain(plainScreen);
+  const auto drawAndCompare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    constexpr int kPoints[][2] = {{0, 0},
+                                  {-1, -1},
+                                  {39, 29},
+                                  {40, 0},
+                                  {0, 30},
+                                  {-20, -15},
+                                  {19, 14},
+                                  {20, 0},
+                                  {0, 15},
+                                  {-21, 0},
+                                  {0, -16},
+                                  {32767, -32768},
+                                  {-2'147'483'647, 0},
+                                  {2'147'483'647, 2'147'483'647}};
+    for (const auto& [x, y] : kPoints) {
+      traced.setPixel(x, y);
+      plain.setPixel(x, y);
+    }
+    EXPECT_EQ(litPixels(traced.picture()), litPixels(plain.picture()));
+    const screen::Frame tracedFrame = traced.currentFrame();
+    const screen::Frame plainFrame = plain.currentFrame();
+    EXPECT_EQ(tracedFrame.whole, plainFrame.whole);
+    EXPECT_EQ(std::vector<screen::Area>(tracedFrame.changed.begin(), tracedFrame.changed.end()),
+              std::vector<screen::Area>(plainFrame.changed.begin(), plainFrame.changed.end()));
+    traced.keyReady();
+    plain.keyReady();
+    EXPECT_EQ(tracedScreen.totalWork().calls, plainScreen.totalWork().calls);
+    EXPECT_EQ(tracedScreen.totalWork().pixels, plainScreen.totalWork().pixels);
+  };
+  drawAndCompare("before the mode");
+  for (Machine* machine : {&traced, &plain})
+    machine->setVideoMode(kMaxResolutionMode);
+  drawAndCompare("in the mode");
+  drawAndCompare("again");
+  for (Machine* machine : {&traced, &plain}) {
+    machine->setLogicalOrigin(19, 14);
+    machine->setColourIndex(3);
+  }
+  drawAndCompare("about the centre, in another index");
+  for (Machine* machine : {&traced, &plain})
+    machine->setVideoMode(kDefaultMode);
+  drawAndCompare("after the mode");
+  EXPECT_EQ(tracedScreen.totalWork().pixels, 15u) << "five on the picture in each of three rounds";
+  std::fclose(out);
+}
+
 TEST(MachinePrimitives, BoxesIncludeBothCornersInEitherOrder) {
   struct Case {
     const char* what;
