@@ -21,6 +21,7 @@
 #include "host/dos/machine.h"
 #include "host/screen/pacer.h"
 #include "host/screen/sdl/sdl_screen.h"
+#include "host/screen/shown_text.h"
 #include "host/screen/terminal_screen.h"
 #include "host/win/resource_formats.h"
 #include "host/win/win.h"
@@ -118,7 +119,7 @@ int runScreensaver(std::string_view windowText, std::span<const char* const> arg
       options.windowId ? options.windowId : kolra::app::parseWindowId(windowText);
   if (!window) {
     std::fprintf(stderr, "kolra: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n",
-                 kolra::app::printable(windowText).c_str());
+                 kolra::screen::shownText(windowText, 40).c_str());
     return 1;
   }
   kolra::screen::SdlScreen screen(options.speed.value_or(speed));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/render_options.h"
+#include "host/screen/shown_text.h"
 
 namespace kolra::app {
 namespace {
@@ -213,7 +214,7 @@ void removeTemporaryFilesOnSignals() {
 
 bool PngFile::open(const std::string& path, std::string& error) {
   ready_ = false;
-  shown_ = shownArgument(path);
+  shown_ = screen::shownText(path);
   auto refuse = [&](const std::string& why) {
     error = "--png: cannot write '" + shown_ + "': " + why;
     return false;

@@ -1,5 +1,7 @@
 #include "app/render_options.h"
 
+#include "host/screen/shown_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -62,7 +64,7 @@ std::optional<Key> parseKeyName(std::string_view name) {
 // One "K:EVENT" item, or a message saying what is wrong with it.
 std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std::string& error) {
   auto bad = [&](std::string_view why) {
-    error = "--script: bad event '" + shownArgument(item) + "': " + std::string(why);
+    error = "--script: bad event '" + screen::shownText(item) + "': " + std::string(why);
     return std::nullopt;
   };
   auto colon = item.find(':');
@@ -160,24 +162,6 @@ std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, bool 
 }
 
 }  // namespace
-
-std::string shownArgument(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
-      shown += escaped;
-    } else if (c == '\\') {
-      shown += "\\\\";
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 std::vector<std::string> renderArguments(const RenderOptions& options) {
   std::vector<std::string> arguments;
@@ -291,7 +275,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
     if (std::find(std::begin(kOptionNames), std::end(kOptionNames), argument) !=
         std::end(kOptionNames)) {
       if (std::find(seen.begin(), seen.end(), argument) != seen.end())
-        return fail(shownArgument(argument) + ": given more than once");
+        return fail(screen::shownText(argument) + ": given more than once");
       seen.push_back(argument);
     }
     if (argument == "--fullscreen") {
@@ -306,7 +290,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto size = parseSize(*text, 1, 32767);
       if (!size)
         return fail("--size: expected WxH with W and H from 1 to 32767, got '" +
-                    shownArgument(*text) + "'");
+                    screen::shownText(*text) + "'");
       options.width = size->first;
       options.height = size->second;
     } else if (argument == "--colours") {
@@ -314,7 +298,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       if (!text) return fail("--colours: missing value N");
       auto colours = parseNumber(*text, 1, 256);
       if (!colours)
-        return fail("--colours: expected a number from 1 to 256, got '" + shownArgument(*text) +
+        return fail("--colours: expected a number from 1 to 256, got '" + screen::shownText(*text) +
                     "'");
       options.colours = static_cast<int>(*colours);
     } else if (argument == "--steps") {
@@ -323,7 +307,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto steps = parseNumber(*text, 0, kMaxStep);
       if (!steps)
         return fail("--steps: expected a number from 0 to 2147483647, got '" +
-                    shownArgument(*text) + "'");
+                    screen::shownText(*text) + "'");
       options.steps = *steps;
       haveSteps = true;
     } else if (argument == "--script") {
@@ -335,7 +319,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       if (!text || text->empty()) return fail("--png: missing value FILE");
       options.png = std::string(*text);
     } else {
-      return fail("unknown argument '" + shownArgument(argument) + "'");
+      return fail("unknown argument '" + screen::shownText(argument) + "'");
     }
   }
   if (!haveSteps) return fail("--steps: required");

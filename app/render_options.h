@@ -51,10 +51,6 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
 // The arguments that give these options back when parsed, events in delivery order.
 std::vector<std::string> renderArguments(const RenderOptions& options);
 
-// An argument as a message may echo it: control characters (and the backslash that escapes
-// them) are written as \xHH, so the message stays one line and cannot drive the terminal.
-std::string shownArgument(std::string_view text);
-
 // The usage text of --help.
 std::string_view renderUsage();
 

@@ -1,5 +1,7 @@
 #include "app/screensaver_options.h"
 
+#include "host/screen/shown_text.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +9,11 @@
 namespace kolra::app {
 
 namespace {
+
+// What a message echoes of an argument: one line, cut short.
+std::string shown(std::string_view text) {
+  return screen::shownText(text, 40);
+}
 
 struct FamilyName {
   std::string_view name;
@@ -20,13 +27,6 @@ constexpr FamilyName kFamilies[] = {
 };
 
 }  // namespace
-
-std::string printable(std::string_view text) {
-  std::string out(text.substr(0, 40));
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return out;
-}
 
 std::optional<unsigned long> parseWindowId(std::string_view text) {
   int base = 10;
@@ -54,13 +54,13 @@ ScreensaverParse parseScreensaverOptions(std::span<const char* const> arguments)
     else if (name.starts_with("-"))
       name.remove_prefix(1);
     else
-      return refuse("unexpected argument \"" + printable(argument) + "\"");
+      return refuse("unexpected argument \"" + shown(argument) + "\"");
     if (name == "root" || name == "window") continue;
     if (name != "speed" && name != "family" && name != "window-id")
-      return refuse("unknown option " + printable(argument) +
+      return refuse("unknown option " + shown(argument) +
                     " (options: --speed F, --family pixel|rect|oval, --root, --window, "
                     "--window-id ID)");
-    if (i + 1 == arguments.size()) return refuse(printable(argument) + " needs a value");
+    if (i + 1 == arguments.size()) return refuse(shown(argument) + " needs a value");
     std::string_view value = arguments[++i];
     if (name == "speed") {
       std::string text(value);
@@ -69,7 +69,7 @@ ScreensaverParse parseScreensaverOptions(std::span<const char* const> arguments)
         char range[80];
         std::snprintf(range, sizeof range, "\": expected a speed factor from %g to %g, or \"max\"",
                       screen::kMinSpeed, screen::kMaxSpeed);
-        return refuse(printable(argument) + " \"" + printable(value) + range);
+        return refuse(shown(argument) + " \"" + shown(value) + range);
       }
       options.speed = speed.setting;
     } else if (name == "family") {
@@ -77,13 +77,12 @@ ScreensaverParse parseScreensaverOptions(std::span<const char* const> arguments)
       for (const FamilyName& row : kFamilies)
         if (row.name == value) found = &row;
       if (found == nullptr)
-        return refuse(printable(argument) + " \"" + printable(value) +
-                      "\": expected pixel, rect or oval");
+        return refuse(shown(argument) + " \"" + shown(value) + "\": expected pixel, rect or oval");
       options.family = found->family;
     } else {
       options.windowId = parseWindowId(value);
       if (!options.windowId)
-        return refuse(printable(argument) + " \"" + printable(value) + "\": not a window id");
+        return refuse(shown(argument) + " \"" + shown(value) + "\": not a window id");
     }
   }
   return {options, {}};

@@ -36,8 +36,4 @@ ScreensaverParse parseScreensaverOptions(std::span<const char* const> arguments)
 // window.
 std::optional<unsigned long> parseWindowId(std::string_view text);
 
-// Text from the command line or the environment as a message may show it: cut short and with
-// control characters blanked, so that the message stays one line.
-std::string printable(std::string_view text);
-
 }  // namespace kolra::app

@@ -1,5 +1,7 @@
 #include "host/screen/speed_setting.h"
 
+#include "host/screen/shown_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -30,17 +32,12 @@ bool readDecimal(const char* text, double& value) {
 SpeedParseResult parseSpeedSetting(const char* text) {
   if (text == nullptr) return {SpeedSetting{}, {}};
   auto refuse = [text] {
-    // The value is echoed, cut short and with control characters blanked, so that the
-    // message stays one line whatever the setting holds.
-    std::string shown(text, std::min<std::size_t>(std::strlen(text), 40));
-    for (char& c : shown) {
-      if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
-    }
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "KOLRA_SPEED=\"%s\": expected a speed factor from %g to %g, or \"max\"",
-                  shown.c_str(), kMinSpeed, kMaxSpeed);
-    return SpeedParseResult{std::nullopt, line};
+    // The value is echoed cut short, so that the message stays one line whatever the setting
+    // holds.
+    char range[80];
+    std::snprintf(range, sizeof range, "\": expected a speed factor from %g to %g, or \"max\"",
+                  kMinSpeed, kMaxSpeed);
+    return SpeedParseResult{std::nullopt, "KOLRA_SPEED=\"" + shownText(text, 40) + range};
   };
   const char* end = text + std::strlen(text);
   auto lower = [](char c) {

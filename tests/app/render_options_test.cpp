@@ -1,5 +1,7 @@
 #include "app/render_options.h"
 
+#include "host/screen/shown_text.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -158,15 +160,19 @@ INSTANTIATE_TEST_SUITE_P(
       return testing::caseName(info.index, shown(info.param));
     });
 
-TEST(RenderOptions, ShownArgumentsHoldNoControlCharacters) {
+TEST(ShownText, HoldsNoControlCharactersAndCutsAtItsLimit) {
   std::string every;
   for (int c = 1; c < 128; ++c)
     every += static_cast<char>(c);
-  const std::string shown = shownArgument(every);
+  const std::string shown = screen::shownText(every);
   for (char c : shown)
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
-  EXPECT_EQ(shownArgument("a\\x0a"), "a\\\\x0a") << "a backslash is escaped too";
-  EXPECT_EQ(shownArgument("caf\xc3\xa9.png"), "caf\xc3\xa9.png") << "UTF-8 stays as it is";
+  EXPECT_EQ(screen::shownText("a\\x0a"), "a\\\\x0a") << "a backslash is escaped too";
+  EXPECT_EQ(screen::shownText("caf\xc3\xa9.png"), "caf\xc3\xa9.png") << "UTF-8 stays as it is";
+  // A limit cuts the text itself, before escaping, and says so.
+  EXPECT_EQ(screen::shownText("12345", 5), "12345");
+  EXPECT_EQ(screen::shownText("123456", 5), "12345...");
+  EXPECT_EQ(screen::shownText("\n23456", 2), "\\x0a2...");
 }
 
 // The arguments made from parsed options parse back to the same options.

@@ -45,7 +45,7 @@ TEST(ScreensaverOptions, RefusesWithOneLineNamingTheArgument) {
       {{"--window-id", "0"}, "\"0\""},
       {{"--fps"}, "--fps"},
       {{"stray"}, "\"stray\""},
-      {{"--speed", "1\n2"}, "1?2"},
+      {{"--speed", "1\n2"}, "1\\x0a2"},
   };
   for (const Case& c : cases) {
     ScreensaverParse result = parse(c.arguments);

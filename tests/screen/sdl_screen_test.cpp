@@ -77,7 +77,7 @@ TEST(MissingDisplayReasonTest, NamesTheSettingNobodyAnswersAt) {
       {{"", "", ""},
        false,
        "neither DISPLAY nor WAYLAND_DISPLAY is set, and the console offers no graphics"},
-      {{":1\n2", "", ""}, false, "nothing answers at DISPLAY=:1?2"},
+      {{":1\n2", "", ""}, false, "nothing answers at DISPLAY=:1\\x0a2"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(missingDisplayReason(c.settings, c.xAnswers), c.reason) << c.settings.display;

@@ -1,5 +1,7 @@
 #include "host/screen/sdl/sdl_desktop.h"
 
+#include "host/screen/shown_text.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -18,11 +20,7 @@ namespace {
 
 // A setting's value as it goes into a message: one line, cut short.
 std::string shown(std::string_view value) {
-  std::string text(value.substr(0, 60));
-  for (char& c : text)
-    if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
-  if (value.size() > 60) text += "...";
-  return text;
+  return shownText(value, 60);
 }
 
 bool connectsTo(const sockaddr_un& address, socklen_t length) {
