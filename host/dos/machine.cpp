@@ -177,6 +177,7 @@ void Machine::takeEvent(const screen::InputEvent& event) {
 }
 
 void Machine::pumpEvents() {
+  if (!screen_.inputMayWait()) return;
   screen::InputEvent event;
   while (screen_.pollEvent(event))
     takeEvent(event);

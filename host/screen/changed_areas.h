@@ -45,6 +45,11 @@ class ChangedAreas {
     assert(x < static_cast<std::uint64_t>(width_) && y < static_cast<std::uint64_t>(height_));
     tiles_[(y >> kRowShift) * static_cast<std::uint64_t>(columns_) + (x >> kColumnShift)] = 1;
   }
+  // The tile map that markPixelOnPicture writes, for a host that marks its pixels inline:
+  // the tile of (x, y) is tiles()[(y >> kRowShift) * tileColumns() + (x >> kColumnShift)].
+  // It moves only when the picture is resized.
+  std::uint8_t* tiles() { return tiles_.data(); }
+  int tileColumns() const { return columns_; }
   void markBox(int left, int top, int right, int bottom);
   // The one-pixel outline of the box: its first and last rows and columns. Inline, since it
   // is a run of tiles for each of the two rows and a tile a row of tiles for each side.

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 namespace kolra::screen {
 
-HeadlessScreen::HeadlessScreen(HeadlessOptions options) : options_(options) {}
+HeadlessScreen::HeadlessScreen(HeadlessOptions options) : options_(options) {
+  updateInputMayWait();
+}
 
 void HeadlessScreen::schedule(std::int64_t step, std::function<InputEvent()> makeEvent) {
   // After the last event of the same or an earlier step, so equal steps keep their order.
   auto at = std::upper_bound(script_.begin(), script_.end(), step,
                              [](std::int64_t s, const Scheduled& item) { return s < item.step; });
   script_.insert(at, Scheduled{step, std::move(makeEvent)});
+  updateInputMayWait();
 }
 
 bool HeadlessScreen::openWindow(int width, int height, std::string_view title) {
@@ -89,26 +93,45 @@ bool HeadlessScreen::takeEnding(InputEvent& event) {
   return true;
 }
 
+void HeadlessScreen::updateInputMayWait() {
+  // The script's next step; the ending at the last step, or now while it is being delivered.
+  std::int64_t due =
+      script_.empty() ? std::numeric_limits<std::int64_t>::max() : script_.front().step;
+  if (!endingDelivered_)
+    due = std::min(due, options_.steps);
+  else if (!endingQueue_.empty())
+    due = std::numeric_limits<std::int64_t>::min();
+  dueAt_ = due;
+  inputMayWait_ = idleCount_ >= dueAt_;
+}
+
 bool HeadlessScreen::pollEvent(InputEvent& event) {
   // Before nearly every step nothing is due, neither from the script nor the ending: said
   // without taking anything.
-  const bool scriptWaits = script_.empty() || script_.front().step > idleCount_;
-  const bool endingWaits = endingDelivered_ ? endingQueue_.empty() : idleCount_ < options_.steps;
-  if (scriptWaits && endingWaits) return false;
+  if (idleCount_ < dueAt_) return false;
   return pollDue(event);
 }
 
 bool HeadlessScreen::pollDue(InputEvent& event) {
-  while (nextEvent(event))
-    if (!keptByScreen(event)) return true;
-  return false;
+  bool taken = false;
+  while (nextEvent(event)) {
+    if (!keptByScreen(event)) {
+      taken = true;
+      break;
+    }
+  }
+  updateInputMayWait();
+  return taken;
 }
 
 InputEvent HeadlessScreen::waitEvent() {
   // The ending comes again and again, so this ends whatever the script holds.
   for (;;) {
     InputEvent event = nextWaitedEvent();
-    if (!keptByScreen(event)) return event;
+    if (!keptByScreen(event)) {
+      updateInputMayWait();
+      return event;
+    }
   }
 }
 
@@ -177,6 +200,8 @@ void HeadlessScreen::idle(const Work& work) {
   ++idleCount_;
   totalWork_.calls += work.calls;
   totalWork_.pixels += work.pixels;
+  // The next step's event, or the ending, may now be due.
+  inputMayWait_ = idleCount_ >= dueAt_;
 }
 
 Frame HeadlessScreen::captureFrame() const {

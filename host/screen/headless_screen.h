@@ -85,6 +85,8 @@ class HeadlessScreen : public Screen {
 
   // pollEvent once something may be due.
   [[gnu::noinline]] bool pollDue(InputEvent& event);
+  // dueAt_ and inputMayWait anew, after the script or the ending changed.
+  void updateInputMayWait();
   bool nextEvent(InputEvent& event);
   InputEvent nextWaitedEvent();
   bool keptByScreen(InputEvent& event);
@@ -97,6 +99,9 @@ class HeadlessScreen : public Screen {
   std::deque<Scheduled> script_;  // ascending by step, scheduling order within a step
   std::deque<InputEvent> endingQueue_;
   std::int64_t idleCount_ = 0;
+  // The first idleCount_ at which the script or the ending has an event due: until then a
+  // poll takes nothing, and inputMayWait is false.
+  std::int64_t dueAt_ = 0;
   Work totalWork_;
   std::string title_;
   std::string failureReason_;

@@ -189,12 +189,19 @@ class Screen {
 
   // The next pending input event, if any; never waits.
   virtual bool pollEvent(InputEvent& event) = 0;
+  // False only while pollEvent would certainly report nothing and change nothing, so that a
+  // host may leave the poll out: the headless screen knows when its next event is due. A
+  // screen that cannot tell leaves it true.
+  bool inputMayWait() const { return inputMayWait_; }
   // Waits for the next input event, showing new pictures meanwhile.
   virtual InputEvent waitEvent() = 0;
 
   // The program has yielded to the host after doing `work`: the screen paces the emulated
   // machine against real time here and presents a frame when one is due.
   virtual void idle(const Work& work) = 0;
+
+ protected:
+  bool inputMayWait_ = true;
 };
 
 }  // namespace kolra::screen

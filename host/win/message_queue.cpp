@@ -97,7 +97,7 @@ std::int16_t System::getKeyState(WPARAM key) const {
 }
 
 void System::takeScreenInput() {
-  if (!state_->tasks.connected) return;
+  if (!state_->tasks.connected || !screen_.inputMayWait()) return;
   screen::InputEvent event;
   while (screen_.pollEvent(event))
     translateInput(event);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace kolra::screen {
@@ -38,6 +39,53 @@ TEST(HeadlessScreenTest, EventsArriveAfterTheirStepInScheduledOrder) {
   EXPECT_EQ(pollAll(screen), (std::vector<InputEvent>{key(Key::f2), key(Key::f3)}));
   screen.idle({});
   EXPECT_TRUE(pollAll(screen).empty());
+}
+
+// A host leaves the poll out while inputMayWait is false, so it must be false only when a
+// poll would take nothing: through scheduling before and during the run, events made while
+// delivered that schedule more, the ending, and waiting.
+TEST(HeadlessScreenTest, InputMayWaitIsFalseOnlyWhenAPollWouldTakeNothing) {
+  for (const Ending ending : {Ending::closeWindow, Ending::pressEscape}) {
+    HeadlessScreen screen({.steps = 6, .ending = ending});
+    screen.schedule(2, [] { return key(Key::f1); });
+    screen.schedule(2, [&screen] {
+      screen.schedule(2, [] { return key(Key::f3); });  // still due now
+      screen.schedule(4, [] { return key(Key::f4); });
+      return key(Key::f2);
+    });
+    screen.schedule(9, [] { return key(Key::f5); });  // after the ending
+    std::vector<std::pair<int, Key>> keys;            // the step each key came after
+    int endings = 0;
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE(step);
+      if (step == 1) screen.schedule(1, [] { return key(Key::f6); });
+      for (;;) {
+        const bool mayWait = screen.inputMayWait();
+        InputEvent event;
+        const bool taken = screen.pollEvent(event);
+        EXPECT_TRUE(mayWait || !taken);
+        EXPECT_EQ(mayWait, taken) << "the headless screen knows exactly";
+        if (!taken) break;
+        if (event.key == Key::escape || event.type == InputEvent::Type::close) {
+          ++endings;
+          if (event.type == InputEvent::Type::keyUp) {
+            EXPECT_EQ(step, 6);
+          }
+        } else {
+          keys.emplace_back(step, event.key);
+        }
+      }
+      screen.idle({});
+    }
+    EXPECT_EQ(
+        keys,
+        (std::vector<std::pair<int, Key>>{
+            {1, Key::f6}, {2, Key::f1}, {2, Key::f2}, {2, Key::f3}, {4, Key::f4}, {9, Key::f5}}));
+    EXPECT_EQ(endings, ending == Ending::pressEscape ? 2 : 1);
+    EXPECT_FALSE(screen.inputMayWait());
+    screen.waitEvent();  // the ending again
+    EXPECT_FALSE(screen.inputMayWait());
+  }
 }
 
 TEST(HeadlessScreenTest, NothingIsDroppedHoweverManyEventsFallOnOneStep) {
