@@ -8,8 +8,8 @@
 // System::setPixel, which puts it back in force for the window as it now is. It is never in
 // force while the System traces, so that every pixel is traced.
 //
-// A pixel it draws does exactly what setPixel would: the pixel, its tile, the call and the
-// pixel counted; one off the client counts the call alone.
+// A pixel it draws does exactly what setPixel would: the pixel, its tile of the client's
+// changed areas, the call and the pixel counted; one off the client counts the call alone.
 
 #include <cstdint>
 
@@ -42,7 +42,7 @@ class DirectPixels {
     const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
     if (deviceX < width_ && deviceY < height_) [[likely]] {
       pixels_[deviceY * width_ + deviceX] = value_;
-      changes_->markPixelOnPicture(deviceX, deviceY);
+      tiles_[(deviceY >> kRowShift) * tileColumns_ + (deviceX >> kColumnShift)] = 1;
       ++work_->calls;
       ++work_->pixels;
       return true;
@@ -72,7 +72,11 @@ class DirectPixels {
   std::uint64_t height_ = 0;
   std::uint32_t* pixels_ = nullptr;
   std::uint32_t value_ = 0;
-  screen::ChangedAreas* changes_ = nullptr;
+  // The client's changed areas: its tile map, marked as markPixelOnPicture marks it.
+  static constexpr int kRowShift = screen::ChangedAreas::kRowShift;
+  static constexpr int kColumnShift = screen::ChangedAreas::kColumnShift;
+  std::uint8_t* tiles_ = nullptr;
+  std::uint64_t tileColumns_ = 0;
   screen::Work* work_ = nullptr;
 };
 

@@ -215,7 +215,8 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
   direct.height_ = static_cast<std::uint64_t>(window->client.height());
   direct.pixels_ = window->client.row(0);
   direct.value_ = toRgb(colour);
-  direct.changes_ = &window->changes;
+  direct.tiles_ = window->changes.tiles();
+  direct.tileColumns_ = static_cast<std::uint64_t>(window->changes.tileColumns());
   direct.work_ = &state_->gdi.work;
   return result;
 }
