@@ -4,16 +4,6 @@
 
 namespace kolra {
 
-void advancePixelCounters(Engine& engine) {
-  AnimationState& s = engine.state;
-  advanceAndWrap(s.x, s.halfWidth, -s.halfWidth);
-  advanceAndWrap(s.y, s.halfHeight, -s.halfHeight);
-  if (advanceAndWrap(s.tick, s.pixelPeriod, 0)) {
-    engine.pickColour();
-    ++s.phase;
-  }
-}
-
 void stepPixel(Engine& engine, Int16 patternIndex) {
   advancePixelCounters(engine);
   runPatternTable(kPixelPatternTable, engine, patternIndex);

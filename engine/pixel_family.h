@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/counters.h"
 #include "engine/engine.h"
 #include "engine/pattern_table.h"
 
@@ -12,8 +13,17 @@ void stepPixel(Engine& engine, Int16 patternIndex);
 // The first three stages of a Pixel step, shared by both builds: the horizontal and vertical
 // sweeps (each wraps when the value before the increment is past its half-size) and the colour
 // period (pickColour, phase + 1 and tick = 0 when tick before the increment is past
-// pixelPeriod). stepPixel is this followed by the table scan.
-void advancePixelCounters(Engine& engine);
+// pixelPeriod). stepPixel is this followed by the table scan. Inline, since each build's
+// step begins with it.
+inline void advancePixelCounters(Engine& engine) {
+  AnimationState& s = engine.state;
+  advanceAndWrap(s.x, s.halfWidth, -s.halfWidth);
+  advanceAndWrap(s.y, s.halfHeight, -s.halfHeight);
+  if (advanceAndWrap(s.tick, s.pixelPeriod, 0)) {
+    engine.pickColour();
+    ++s.phase;
+  }
+}
 
 // The drawers of the windowed Pixel family. Each makes its state changes first and then
 // plots its pixels in a fixed order. Diamonds, Weaver, Stria, Synchro and Mantra are the
