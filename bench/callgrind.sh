@@ -11,7 +11,9 @@
 # that must end at the end of a name ends in (/it|$) rather than $.
 #
 # Prints one row per benchmark: instructions per call, pixels per call, instructions per
-# pixel. For path_bench a call is one step of the program.
+# pixel. For path_bench a call is one step of the program, and two more columns give the
+# drawing calls of a step and the instructions per drawing call: for the Pixel family, per
+# pixel plotted, on the surface or not.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -35,17 +37,30 @@ for part in "$work"/out.*; do
   [ -n "$name" ] && echo "$name $(sed -n 's/^summary: *//p' "$part")"
 done >"$work/counts"
 
-# The benchmarks' counters, in order: "name calls pixels/call".
-awk '/"run_name"/ { gsub(/[",]/, "", $2); sub(/\/iterations:[0-9]+$/, "", $2); name = $2 }
+# The benchmarks' counters, in order: "name calls pixels/call draws/call" (draws/call "-"
+# where the benchmark has none).
+awk '/"run_name"/ { gsub(/[",]/, "", $2); sub(/\/iterations:[0-9]+$/, "", $2); name = $2; draws = "-" }
      /"calls":/ { gsub(/,/, "", $2); calls = $2 }
-     /"pixels\/call":/ { gsub(/,/, "", $2); print name, calls, $2 }' "$work/json" >"$work/counters"
+     /"draws\/call":/ { gsub(/,/, "", $2); draws = $2 }
+     /"pixels\/call":/ { gsub(/,/, "", $2); print name, calls, $2, draws }' "$work/json" >"$work/counters"
 
-printf '| %s | %s | %s | %s |\n|---|---:|---:|---:|\n' benchmark 'Ir/call' 'px/call' 'Ir/px'
+if awk '$4 != "-" { found = 1 } END { exit !found }' "$work/counters"; then
+  printf '| %s | %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---:|---:|\n' \
+    benchmark 'Ir/call' 'px/call' 'Ir/px' 'draws/call' 'Ir/draw'
+else
+  printf '| %s | %s | %s | %s |\n|---|---:|---:|---:|\n' benchmark 'Ir/call' 'px/call' 'Ir/px'
+fi
 awk -v iterations="$iterations" '
   NR == FNR { count[$1] = $2; next }
   ($1 in count) {
     per = count[$1] / (iterations * $2)
     ratio = "-"
     if ($3 > 0) ratio = sprintf("%.1f", per / $3)
-    printf "| %s | %.0f | %.1f | %s |\n", $1, per, $3, ratio
+    if ($4 == "-") {
+      printf "| %s | %.0f | %.1f | %s |\n", $1, per, $3, ratio
+    } else {
+      perDraw = "-"
+      if ($4 > 0) perDraw = sprintf("%.1f", per / $4)
+      printf "| %s | %.0f | %.1f | %s | %.1f | %s |\n", $1, per, $3, ratio, $4, perDraw
+    }
   }' "$work/counts" "$work/counters"

@@ -5,8 +5,10 @@
 // through SDL2_gfx on a software surface of the same size.
 //
 // Names: path/<variant>, raster/<variant>, sdl2gfx/<variant>. A call is one step: the counter
-// calls is the number of steps measured, pixels/call the visible pixels drawn per step. Only
-// the variant's own steps are timed and counted, not start-up or its run-up.
+// calls is the number of steps measured, draws/call the drawing calls made per step (for the
+// Pixel family the pixels plotted, whether or not they land on the surface), pixels/call the
+// visible pixels drawn per step. Only the variant's own steps are timed and counted, not
+// start-up or its run-up.
 
 #include <benchmark/benchmark.h>
 
@@ -38,34 +40,43 @@ std::int64_t stepsOf(const Variant& variant) {
 class MeasuredSteps final : public StepHooks {
  public:
   MeasuredSteps(benchmark::State& state, std::string name) : state_(state), name_(name) {}
-  void variantStarts(std::uint64_t pixels) override {
+  void variantStarts(const screen::Work& done) override {
     state_.ResumeTiming();
     startCallgrindPart();
-    pixels_ -= static_cast<std::int64_t>(pixels);
+    draws_ -= static_cast<std::int64_t>(done.calls);
+    pixels_ -= static_cast<std::int64_t>(done.pixels);
   }
-  void variantEnds(std::uint64_t pixels) override {
+  void variantEnds(const screen::Work& done) override {
     reportToCallgrind(name_);
     state_.PauseTiming();
-    pixels_ += static_cast<std::int64_t>(pixels);
+    draws_ += static_cast<std::int64_t>(done.calls);
+    pixels_ += static_cast<std::int64_t>(done.pixels);
   }
+  std::int64_t draws() const { return draws_; }
   std::int64_t pixels() const { return pixels_; }
 
  private:
   benchmark::State& state_;
   std::string name_;
+  std::int64_t draws_ = 0;
   std::int64_t pixels_ = 0;
 };
 
-[[gnu::noinline]] std::int64_t kolraMeasuredProgram(benchmark::State& state,
-                                                    const std::string& name, const Variant& variant,
-                                                    std::int64_t steps) {
+// What the measured steps drew: drawing calls and visible pixels, over every iteration.
+struct Drawn {
+  std::int64_t draws = 0;
+  std::int64_t pixels = 0;
+};
+
+[[gnu::noinline]] Drawn kolraMeasuredProgram(benchmark::State& state, const std::string& name,
+                                             const Variant& variant, std::int64_t steps) {
   MeasuredSteps hooks(state, name);
   for (auto _ : state) {
     state.PauseTiming();
     runProgram(variant, steps, nullptr, &hooks);
     state.ResumeTiming();
   }
-  return hooks.pixels();
+  return {hooks.draws(), hooks.pixels()};
 }
 
 const std::vector<Call>& callsOf(const Variant& variant) {
@@ -107,8 +118,11 @@ enum class Route { path, raster, sdl2gfx };
 void measure(benchmark::State& state, const std::string& name, Variant variant, Route route) {
   const std::int64_t steps = stepsOf(variant);
   std::int64_t pixels = 0;
+  std::int64_t draws = 0;
   if (route == Route::path) {
-    pixels = kolraMeasuredProgram(state, name, variant, steps);
+    const Drawn drawn = kolraMeasuredProgram(state, name, variant, steps);
+    draws = drawn.draws;
+    pixels = drawn.pixels;
   } else {
     const std::vector<Call>& calls = callsOf(variant);
     const int ox = originX(variant), oy = originY(variant);
@@ -145,8 +159,11 @@ void measure(benchmark::State& state, const std::string& name, Variant variant, 
         return drawCall(to, c, ox, oy, raster::BoxRule::excludeRightBottom);
       });
     }
+    draws = static_cast<std::int64_t>(calls.size()) * state.iterations();
   }
   state.counters["calls"] = static_cast<double>(steps);
+  state.counters["draws/call"] = benchmark::Counter(
+      static_cast<double>(draws) / static_cast<double>(steps), benchmark::Counter::kAvgIterations);
   // SDL2_gfx does not say what it drew.
   state.counters["pixels/call"] = benchmark::Counter(
       static_cast<double>(pixels) / static_cast<double>(steps), benchmark::Counter::kAvgIterations);

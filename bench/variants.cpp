@@ -42,21 +42,31 @@ std::int64_t runUpSteps(const Variant& variant) {
 }
 
 // The headless screen, telling the hooks when the variant's steps begin and end. Every
-// step of either build yields here exactly once.
+// step of either build yields here exactly once, so this is kept to one test a step.
 class StepScreen final : public screen::HeadlessScreen {
  public:
   StepScreen(screen::HeadlessOptions options, std::int64_t first, StepHooks* hooks)
-      : HeadlessScreen(options), first_(first), last_(options.steps), hooks_(hooks) {}
+      : HeadlessScreen(options),
+        first_(first),
+        last_(options.steps),
+        next_(hooks != nullptr ? first : -1),
+        hooks_(hooks) {}
 
   void idle(const screen::Work& work) override {
     HeadlessScreen::idle(work);
-    if (hooks_ == nullptr) return;
-    if (idleCount() == first_) hooks_->variantStarts(totalWork().pixels);
-    if (idleCount() == last_) hooks_->variantEnds(totalWork().pixels);
+    if (idleCount() == next_) [[unlikely]]
+      tellHooks();
   }
 
  private:
+  [[gnu::noinline]] void tellHooks() {
+    if (idleCount() == first_) hooks_->variantStarts(totalWork());
+    if (idleCount() == last_) hooks_->variantEnds(totalWork());
+    next_ = idleCount() < last_ ? last_ : -1;
+  }
+
   std::int64_t first_, last_;
+  std::int64_t next_;  // the yield at which the hooks hear next, or -1
   StepHooks* hooks_;
 };
 
@@ -141,7 +151,7 @@ namespace {
 class TraceMark final : public StepHooks {
  public:
   TraceMark(std::FILE* out, const std::size_t& size) : out_(out), size_(size) {}
-  void variantStarts(std::uint64_t) override {
+  void variantStarts(const screen::Work&) override {
     std::fflush(out_);
     start = size_;
   }

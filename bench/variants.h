@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/screen/screen.h"
+
 namespace kolra::bench {
 
 enum class Family { pixel, rect, oval };
@@ -35,12 +37,13 @@ bool smokeRun();
 std::vector<Variant> allVariants(int width, int height, bool hugeSpread);
 
 // Told when the variant's own steps begin (after the run-up) and when the last of them ends,
-// with the pixels the run has drawn on the surface so far.
+// with the work the run has done so far: the drawing calls it made (for the Pixel family, the
+// pixels it plotted) and the pixels they drew on the surface.
 class StepHooks {
  public:
   virtual ~StepHooks() = default;
-  virtual void variantStarts(std::uint64_t /*pixels*/) {}
-  virtual void variantEnds(std::uint64_t /*pixels*/) {}
+  virtual void variantStarts(const screen::Work& /*done*/) {}
+  virtual void variantEnds(const screen::Work& /*done*/) {}
 };
 
 // Runs the whole program on the headless screen: the run-up that selects the variant (and

@@ -49,8 +49,8 @@ namespace {
 // Allocations made between the first and the last of the variant's own steps.
 class CountedSteps final : public StepHooks {
  public:
-  void variantStarts(std::uint64_t) override { start_ = allocations.load(); }
-  void variantEnds(std::uint64_t) override { made = allocations.load() - start_; }
+  void variantStarts(const screen::Work&) override { start_ = allocations.load(); }
+  void variantEnds(const screen::Work&) override { made = allocations.load() - start_; }
   long long made = -1;
 
  private:
@@ -71,11 +71,11 @@ TEST(Steps, EveryVariantStepsWithoutAllocating) {
 TEST(Steps, AnAllocationDuringTheStepsIsCounted) {
   class Allocating final : public StepHooks {
    public:
-    void variantStarts(std::uint64_t) override {
+    void variantStarts(const screen::Work&) override {
       start_ = allocations.load();
       kept_ = std::make_unique<int>(7);
     }
-    void variantEnds(std::uint64_t) override { made = allocations.load() - start_; }
+    void variantEnds(const screen::Work&) override { made = allocations.load() - start_; }
     long long made = -1;
 
    private:
