@@ -121,8 +121,8 @@ void Machine::setInlineSize() {
   inlineHeight_ = trace_ ? 0 : static_cast<std::uint64_t>(picture_.height());
 }
 
-void Machine::setPixelOutOfLine(int x, int y) {
-  if (trace_) trace_->pixel(x, y, colourIndex_);
+void Machine::setPixelTraced(int x, int y) {
+  trace_->pixel(x, y, colourIndex_);
   ++work_.calls;
   // Written straight into the picture once it is known to lie on it (without a graphics mode
   // the picture is empty and nothing lies on it).

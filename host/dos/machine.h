@@ -67,8 +67,8 @@ class Machine : public screen::FrameSource {
   int getColourIndex() const { return colourIndex_; }
   // Logical coordinates; each draws in the current index and nothing outside the screen or
   // without a graphics mode. Both corners of a box are included.
-  // Inline, since a Pixel step is little else: a pixel that lies on the picture while
-  // nothing is traced is written here; the others, and every pixel while tracing, go out
+  // Inline, since a Pixel step is little else: while nothing is traced a pixel is written
+  // here, or only counted when it lies off the picture; every pixel while tracing goes out
   // of line.
   void setPixel(int x, int y) {
     const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
@@ -80,7 +80,11 @@ class Machine : public screen::FrameSource {
       ++work_.pixels;
       return;
     }
-    setPixelOutOfLine(x, y);
+    if (trace_ == nullptr) [[likely]] {
+      ++work_.calls;
+      return;
+    }
+    setPixelTraced(x, y);
   }
   void rectangle(int control, int x1, int y1, int x2, int y2);
   void ellipse(int control, int x1, int y1, int x2, int y2);
@@ -116,7 +120,7 @@ class Machine : public screen::FrameSource {
   void pumpEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
-  [[gnu::noinline]] void setPixelOutOfLine(int x, int y);
+  [[gnu::noinline]] void setPixelTraced(int x, int y);
   // The picture's size while nothing is traced, else 0 x 0, so that setPixel's one bounds
   // test also sends every traced pixel out of line.
   void setInlineSize();
