@@ -71,17 +71,30 @@ class ChangedAreas {
     std::uint8_t* const tiles = tiles_.data();
     const auto columns = static_cast<std::size_t>(columns_);
     const std::size_t end = static_cast<std::size_t>(y2 >> kRowShift) * columns;
-    for (std::size_t row = static_cast<std::size_t>(y1 >> kRowShift) * columns; row <= end;
-         row += columns) {
-      if (leftShows) tiles[row + static_cast<std::size_t>(firstColumn)] = 1;
-      if (rightShows) tiles[row + static_cast<std::size_t>(lastColumn)] = 1;
+    const std::size_t start = static_cast<std::size_t>(y1 >> kRowShift) * columns;
+    // A loop for each case, unrolled: a tall rectangle crosses many rows of tiles.
+    std::uint8_t* const leftTiles = tiles + static_cast<std::size_t>(firstColumn);
+    std::uint8_t* const rightTiles = tiles + static_cast<std::size_t>(lastColumn);
+    if (leftShows && rightShows) {
+#pragma GCC unroll 4
+      for (std::size_t row = start; row <= end; row += columns) {
+        leftTiles[row] = 1;
+        rightTiles[row] = 1;
+      }
+    } else {
+      std::uint8_t* const side = leftShows ? leftTiles : rightTiles;
+#pragma GCC unroll 4
+      for (std::size_t row = start; row <= end; row += columns)
+        side[row] = 1;
     }
   }
   // The outline of the ellipse inscribed in the box, with a pixel to spare: the
   // pixels a rasteriser writes for it, however it rounds.
   void markEllipseOutline(int left, int top, int right, int bottom);
 
-  bool whole() const { return whole_; }
+  bool whole() const {
+    return whole_;
+  }
 
   // Ends the round: whether everything changed, else the changed tiles as rectangles
   // (moved down by `top`), appended to `out`; then nothing counts as changed.
