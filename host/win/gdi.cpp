@@ -95,7 +95,9 @@ HPEN System::createPen(int style, int width, COLORREF colour) {
   } else {
     object = std::move(gdi.sparePens.back());
     gdi.sparePens.pop_back();
-    *object = GdiObject{};
+    // A spare was a pen: it has no picture to let go of.
+    object->stock = false;
+    object->hollow = false;
   }
   object->kind = GdiObject::Kind::pen;
   object->colour = colour & 0x00FFFFFF;
