@@ -11,7 +11,6 @@ void WindowedSurface::drawEllipse(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
 }
 
 void WindowedSurface::replacePen(std::uint32_t colour) {
-  colour_ = colour;
   pixels_.setColour(colour);
   // The results are not examined: a pen that cannot be made leaves the old one in force.
   const win::HPEN pen = system_.createPen(win::PS_SOLID, 1, colour);

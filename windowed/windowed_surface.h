@@ -18,10 +18,7 @@ class WindowedSurface : public DrawingSurface {
   WindowedSurface(win::System& system, win::HDC dc)
       : system_(system), dc_(dc), pixels_(system.directPixels(dc)) {}
 
-  void plotPixel(Int16 x, Int16 y) override {
-    if (!pixels_.plot(x.value(), y.value())) [[unlikely]]
-      system_.setPixel(pixels_, x.value(), y.value(), colour_);
-  }
+  void plotPixel(Int16 x, Int16 y) override { pixels_.plot(x.value(), y.value()); }
   void drawRectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
   void drawEllipse(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
   // The windowed build has no palette; the engine never asks it for an index.
@@ -32,10 +29,9 @@ class WindowedSurface : public DrawingSurface {
  private:
   win::System& system_;
   win::HDC dc_;
+  // The engine hands every new penColour to replacePen, which makes it the colour of these
+  // pixels even when the platform could not make the pen.
   win::DirectPixels& pixels_;
-  // The engine hands every new penColour to replacePen, so this is penColour; it stays the
-  // pixels' colour even when the platform could not make the pen.
-  std::uint32_t colour_ = 0;
 };
 
 }  // namespace kolra::windowed

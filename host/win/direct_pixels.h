@@ -26,16 +26,16 @@ constexpr std::uint32_t clientValue(COLORREF colour) {
 
 class DirectPixels {
  public:
-  explicit DirectPixels(HDC dc) : dc_(dc) {}
+  DirectPixels(System& system, HDC dc) : system_(system), dc_(dc) {}
   DirectPixels(const DirectPixels&) = delete;
   DirectPixels& operator=(const DirectPixels&) = delete;
 
   HDC dc() const { return dc_; }
   bool inForce() const { return inForce_; }
 
-  // The pixel at logical (x, y) in the current colour. False, having done nothing, while out
-  // of force: the caller then calls System::setPixel.
-  bool plot(int x, int y) {
+  // setPixel(dc, x, y, colour) in the colour last set: inline while in force, else through
+  // the System, which puts them back in force.
+  void plot(int x, int y) {
     // A negative sum, or one beyond int, is as far off the client as one past its edge.
     // Out of force the size is 0 × 0, so the one test serves both.
     const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
@@ -45,15 +45,20 @@ class DirectPixels {
       tiles_[(deviceY >> kRowShift) * tileColumns_ + (deviceX >> kColumnShift)] = 1;
       ++work_->calls;
       ++work_->pixels;
-      return true;
+      return;
     }
-    if (!inForce_) return false;
-    ++work_->calls;
-    return true;
+    if (inForce_) [[likely]] {
+      ++work_->calls;
+      return;
+    }
+    plotThroughSystem(x, y);
   }
 
-  // The colour of the pixels that follow, as the caller will pass it to setPixel.
-  void setColour(COLORREF colour) { value_ = clientValue(colour); }
+  // The colour of the pixels that follow, 0x00BBGGRR.
+  void setColour(COLORREF colour) {
+    colour_ = colour;
+    value_ = clientValue(colour);
+  }
 
  private:
   friend class System;
@@ -64,7 +69,11 @@ class DirectPixels {
     height_ = 0;
   }
 
+  [[gnu::noinline]] void plotThroughSystem(int x, int y);
+
+  System& system_;
   HDC dc_;
+  COLORREF colour_ = 0;
   bool inForce_ = false;
   std::int64_t originX_ = 0;
   std::int64_t originY_ = 0;

@@ -202,7 +202,11 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
 DirectPixels& System::directPixels(HDC dc) {
   for (DirectPixels& direct : state_->gdi.direct)
     if (direct.dc() == dc) return direct;
-  return state_->gdi.direct.emplace_back(dc);
+  return state_->gdi.direct.emplace_back(*this, dc);
+}
+
+void DirectPixels::plotThroughSystem(int x, int y) {
+  system_.setPixel(*this, x, y, colour_);
 }
 
 COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {

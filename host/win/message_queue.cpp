@@ -97,7 +97,6 @@ std::int16_t System::getKeyState(WPARAM key) const {
 }
 
 void System::takeScreenInput() {
-  if (!state_->tasks.connected || !screen_.inputMayWait()) return;
   screen::InputEvent event;
   while (screen_.pollEvent(event))
     translateInput(event);
@@ -196,8 +195,9 @@ void System::runHostAction(const Queued& action) {
 }
 
 bool System::yieldIfNothingWaits() {
-  takeScreenInput();
   State& state = *state_;
+  if (state.tasks.connected && screen_.inputMayWait()) [[unlikely]]
+    takeScreenInput();
   if (!state.queue.entries.empty() || state.windows.paintMayWait) return false;
   screen_.idle(state.gdi.work);
   state.gdi.work = {};

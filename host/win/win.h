@@ -300,10 +300,8 @@ class System : public screen::FrameSource {
   // The colour set, or 0xFFFFFFFF when the point lies outside the client area.
   COLORREF setPixel(HDC dc, int x, int y, COLORREF colour);
   // setPixel without the call, for a caller that draws pixel after pixel on one device
-  // context (direct_pixels.h); it lives as long as the System. The second setPixel is the one
-  // to call when it is out of force: setPixel on its device context, then back in force.
+  // context (direct_pixels.h); it lives as long as the System.
   DirectPixels& directPixels(HDC dc);
-  COLORREF setPixel(DirectPixels& direct, int x, int y, COLORREF colour);
   // Outlines in the selected pen, right and bottom edges excluded; the inside is not painted.
   BOOL rectangle(HDC dc, int left, int top, int right, int bottom);
   BOOL ellipse(HDC dc, int left, int top, int right, int bottom);
@@ -315,6 +313,7 @@ class System : public screen::FrameSource {
 
  private:
   friend class Inspector;  // the probes of tests and the render tool (probes.h)
+  friend class DirectPixels;
 
   struct WindowClass;
   struct Window;
@@ -333,7 +332,7 @@ class System : public screen::FrameSource {
   void invalidate(Window& window);
   // The message queue.
   LRESULT callWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
-  void takeScreenInput();
+  [[gnu::noinline]] void takeScreenInput();
   // peekMessage: the screen's input taken, then, when nothing is queued and no window waits
   // for painting, the yield (true); else nothing more (false), and peekQueued goes on.
   bool yieldIfNothingWaits();
@@ -352,6 +351,9 @@ class System : public screen::FrameSource {
   Window* windowOfDc(HDC dc);
   [[gnu::noinline]] COLORREF setPixelLookingUp(HDC dc, int x, int y, COLORREF colour);
   COLORREF plotOnClient(Window& window, int x, int y, COLORREF colour);
+  // The pixels of direct pixels out of force: setPixel on their device context, then back in
+  // force for its window as it is now.
+  COLORREF setPixel(DirectPixels& direct, int x, int y, COLORREF colour);
   // After anything that moves an origin or changes, releases or destroys a window's client.
   void putDirectPixelsOutOfForce();
   GdiObject* findObject(HGDIOBJ object);

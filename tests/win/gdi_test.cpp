@@ -242,8 +242,8 @@ struct UntracedPlatform {
   HDC dc;
 };
 
-// Pixels drawn through the direct pixels of a device context (setPixel when they are out of
-// force, as the windowed surface does) against the same pixels through setPixel: after every
+// Pixels drawn through the direct pixels of a device context against the same pixels through
+// setPixel: after every
 // call that takes them out of force, the same picture, the same changed tiles and the same
 // work handed to the screen.
 TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceContext) {
@@ -284,7 +284,7 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
                                     {-2'147'483'647, 0},
                                     {2'147'483'647, 2'147'483'647}};
       for (const auto& [x, y] : kPoints) {
-        if (!pixels->plot(x, y)) direct.system.setPixel(*pixels, x, y, colour);
+        pixels->plot(x, y);
         reference.system.setPixel(reference.dc, x, y, colour);
       }
       EXPECT_EQ(direct.picture(), reference.picture());
@@ -334,10 +334,8 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
 TEST_F(GdiTest, DirectPixelsStayOutOfForceWhileTracing) {
   DirectPixels& pixels = system.directPixels(dc);
   pixels.setColour(0x00FFFFFF);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(pixels.plot(i, 0));
-    system.setPixel(pixels, i, 0, 0x00FFFFFF);
-  }
+  for (int i = 0; i < 3; ++i)
+    pixels.plot(i, 0);
   EXPECT_FALSE(pixels.inForce());
   EXPECT_EQ(trace.lines(), (std::vector<std::string>{"title First", "pixel 0 0 #ffffff",
                                                      "pixel 1 0 #ffffff", "pixel 2 0 #ffffff"}));
