@@ -176,8 +176,7 @@ void Machine::takeEvent(const screen::InputEvent& event) {
   }
 }
 
-void Machine::pumpEvents() {
-  if (!screen_.inputMayWait()) return;
+void Machine::takeEvents() {
   screen::InputEvent event;
   while (screen_.pollEvent(event))
     takeEvent(event);

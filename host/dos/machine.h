@@ -117,7 +117,13 @@ class Machine : public screen::FrameSource {
 
  private:
   void takeEvent(const screen::InputEvent& event);
-  void pumpEvents();
+  // The screen's pending events into the key buffer; the loop out of line, since before
+  // nearly every step there are none.
+  void pumpEvents() {
+    if (screen_.inputMayWait()) [[unlikely]]
+      takeEvents();
+  }
+  [[gnu::noinline]] void takeEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
   [[gnu::noinline]] void setPixelTraced(int x, int y);

@@ -196,14 +196,6 @@ InputEvent HeadlessScreen::nextWaitedEvent() {
   return endingEvent(0);
 }
 
-void HeadlessScreen::idle(const Work& work) {
-  ++idleCount_;
-  totalWork_.calls += work.calls;
-  totalWork_.pixels += work.pixels;
-  // The next step's event, or the ending, may now be due.
-  inputMayWait_ = idleCount_ >= dueAt_;
-}
-
 Frame HeadlessScreen::captureFrame() const {
   if (frameSource_ == nullptr) return {};
   return frameSource_->currentFrame();

@@ -60,7 +60,14 @@ class HeadlessScreen : public Screen {
   // Never blocks: the next due event, else the next scheduled one (waiting lets time pass),
   // else the ending again, since nothing else will come.
   InputEvent waitEvent() override;
-  void idle(const Work& work) override;
+  // Inline for the screens made from this one, which yield here at every step.
+  void idle(const Work& work) override {
+    ++idleCount_;
+    totalWork_.calls += work.calls;
+    totalWork_.pixels += work.pixels;
+    // The next step's event, or the ending, may now be due.
+    inputMayWait_ = idleCount_ >= dueAt_;
+  }
 
   // What the program has shown, for tests and the render tool.
   std::int64_t idleCount() const { return idleCount_; }
