@@ -104,6 +104,12 @@ int Machine::setColourIndex(int index) {
   return old;
 }
 
+raster::Box Machine::deviceBox(int x1, int y1, int x2, int y2) const {
+  // The origin is one the program set with int coordinates, so the sums fit in int.
+  return {static_cast<int>(x1 + originX_), static_cast<int>(y1 + originY_),
+          static_cast<int>(x2 + originX_), static_cast<int>(y2 + originY_)};
+}
+
 void Machine::charge(int pixels) {
   ++work_.calls;
   work_.pixels += static_cast<std::uint64_t>(pixels);
@@ -119,6 +125,8 @@ void Machine::markChanged(const raster::Box& box,
 void Machine::setInlineSize() {
   inlineWidth_ = trace_ ? 0 : static_cast<std::uint64_t>(picture_.width());
   inlineHeight_ = trace_ ? 0 : static_cast<std::uint64_t>(picture_.height());
+  tiles_ = changes_.tiles();
+  tileColumns_ = static_cast<std::uint64_t>(changes_.tileColumns());
 }
 
 void Machine::setPixelTraced(int x, int y) {
@@ -126,8 +134,8 @@ void Machine::setPixelTraced(int x, int y) {
   ++work_.calls;
   // Written straight into the picture once it is known to lie on it (without a graphics mode
   // the picture is empty and nothing lies on it).
-  const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
-  const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
+  const auto deviceX = static_cast<std::uint64_t>(x + originX_);
+  const auto deviceY = static_cast<std::uint64_t>(y + originY_);
   const auto width = static_cast<std::uint64_t>(picture_.width());
   if (deviceX >= width || deviceY >= static_cast<std::uint64_t>(picture_.height())) return;
   picture_.row(0)[deviceY * width + deviceX] = static_cast<std::uint8_t>(colourIndex_);
@@ -140,7 +148,7 @@ void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
   int written = 0;
   // Only outlines are drawn; a filled box is not something this program asks for.
   if (graphics_ && control == kOutline) {
-    const raster::Box box{x1 + originX_, y1 + originY_, x2 + originX_, y2 + originY_};
+    const raster::Box box = deviceBox(x1, y1, x2, y2);
     written = raster::frameRectangle(picture_, box, raster::BoxRule::includeBoth,
                                      static_cast<std::uint8_t>(colourIndex_));
     if (written != 0) markChanged(box, &screen::ChangedAreas::markRectangleOutline);
@@ -152,7 +160,7 @@ void Machine::ellipse(int control, int x1, int y1, int x2, int y2) {
   if (trace_) trace_->ellipse(x1, y1, x2, y2, colourIndex_);
   int written = 0;
   if (graphics_ && control == kOutline) {
-    const raster::Box box{x1 + originX_, y1 + originY_, x2 + originX_, y2 + originY_};
+    const raster::Box box = deviceBox(x1, y1, x2, y2);
     written = raster::frameEllipse(picture_, box, raster::BoxRule::includeBoth,
                                    static_cast<std::uint8_t>(colourIndex_));
     if (written != 0) markChanged(box, &screen::ChangedAreas::markEllipseOutline);
@@ -180,14 +188,6 @@ void Machine::takeEvents() {
   screen::InputEvent event;
   while (screen_.pollEvent(event))
     takeEvent(event);
-}
-
-std::optional<std::uint16_t> Machine::keyReady() {
-  screen_.idle(work_);
-  work_ = {};
-  pumpEvents();
-  if (keyBuffer_.empty()) return std::nullopt;
-  return keyBuffer_.front();
 }
 
 std::uint16_t Machine::readKey() {

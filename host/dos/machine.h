@@ -71,13 +71,13 @@ class Machine : public screen::FrameSource {
   // here, or only counted when it lies off the picture; every pixel while tracing goes out
   // of line.
   void setPixel(int x, int y) {
-    const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + originX_);
-    const auto deviceY = static_cast<std::uint64_t>(std::int64_t{y} + originY_);
+    const auto deviceX = static_cast<std::uint64_t>(x + originX_);
+    const auto deviceY = static_cast<std::uint64_t>(y + originY_);
     if (deviceX < inlineWidth_ && deviceY < inlineHeight_) [[likely]] {
-      ++work_.calls;
       picture_.row(0)[deviceY * inlineWidth_ + deviceX] = static_cast<std::uint8_t>(colourIndex_);
-      changes_.markPixelOnPicture(deviceX, deviceY);
-      ++work_.pixels;
+      tiles_[(deviceY >> screen::ChangedAreas::kRowShift) * tileColumns_ +
+             (deviceX >> screen::ChangedAreas::kColumnShift)] = 1;
+      ++pixelsWritten_;
       return;
     }
     if (trace_ == nullptr) [[likely]] {
@@ -103,7 +103,15 @@ class Machine : public screen::FrameSource {
   // Service 1: the first waiting key word, left in the buffer, or nothing when none is
   // waiting (the BIOS says so in a flag, since 0 is itself a key word it can deliver).
   // This is where the program yields: the work done since the last call goes to the screen.
-  std::optional<std::uint16_t> keyReady();
+  // Inline, since the program calls it after every step.
+  std::optional<std::uint16_t> keyReady() {
+    screen_.idle({work_.calls + pixelsWritten_, work_.pixels + pixelsWritten_});
+    work_ = {};
+    pixelsWritten_ = 0;
+    pumpEvents();
+    if (keyBuffer_.empty()) return std::nullopt;
+    return keyBuffer_.front();
+  }
   // Service 0: waits for a key word and takes it out of the buffer.
   std::uint16_t readKey();
   // Puts a raw key word at the end of the buffer, as a scripted key would arrive.
@@ -126,9 +134,10 @@ class Machine : public screen::FrameSource {
   [[gnu::noinline]] void takeEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
+  raster::Box deviceBox(int x1, int y1, int x2, int y2) const;
   [[gnu::noinline]] void setPixelTraced(int x, int y);
   // The picture's size while nothing is traced, else 0 x 0, so that setPixel's one bounds
-  // test also sends every traced pixel out of line.
+  // test also sends every traced pixel out of line; and where its tiles are marked.
   void setInlineSize();
 
   screen::Screen& screen_;
@@ -136,18 +145,25 @@ class Machine : public screen::FrameSource {
   int numColours_;
   Palette palette_;
   bool graphics_ = false;
-  int originX_ = 0;
-  int originY_ = 0;
+  // 64 bits, so that a pixel's device coordinates are a sum that cannot overflow.
+  std::int64_t originX_ = 0;
+  std::int64_t originY_ = 0;
   int colourIndex_;
   raster::IndexFramebuffer picture_;
   std::uint64_t inlineWidth_ = 0;
   std::uint64_t inlineHeight_ = 0;
+  // changes_'s tile map, as markPixelOnPicture marks it; set with the inline size.
+  std::uint8_t* tiles_ = nullptr;
+  std::uint64_t tileColumns_ = 0;
   screen::ChangedAreas changes_;  // of picture_ since the last frame
   std::vector<screen::Area> frameAreas_;
   raster::IndexFramebuffer lastIndices_;
   std::deque<std::uint16_t> keyBuffer_;  // at most keyBufferKeys_ key presses, when set
   std::size_t keyBufferKeys_;
+  // What the drawing calls did since the last yield; the inline setPixel counts only the
+  // pixels it wrote, each a call and a pixel of work, added in at the yield.
   screen::Work work_;
+  std::uint64_t pixelsWritten_ = 0;
   bool endModeOnResize_;
   bool endedByResize_ = false;
   bool closeRequested_ = false;
