@@ -43,8 +43,7 @@ class DirectPixels {
     if (deviceX < width_ && deviceY < height_) [[likely]] {
       pixels_[deviceY * width_ + deviceX] = value_;
       tiles_[(deviceY >> kRowShift) * tileColumns_ + (deviceX >> kColumnShift)] = 1;
-      ++work_->calls;
-      ++work_->pixels;
+      ++*written_;
       return;
     }
     if (inForce_) [[likely]] {
@@ -86,7 +85,10 @@ class DirectPixels {
   static constexpr int kColumnShift = screen::ChangedAreas::kColumnShift;
   std::uint8_t* tiles_ = nullptr;
   std::uint64_t tileColumns_ = 0;
+  // What the System's drawing calls did since the last yield; each pixel written here is a
+  // call and a pixel of it, counted on its own and added in at the yield.
   screen::Work* work_ = nullptr;
+  std::uint64_t* written_ = nullptr;
 };
 
 }  // namespace kolra::win

@@ -224,6 +224,7 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
   direct.tiles_ = window->changes.tiles();
   direct.tileColumns_ = static_cast<std::uint64_t>(window->changes.tileColumns());
   direct.work_ = &state_->gdi.work;
+  direct.written_ = &state_->gdi.directPixelsWritten;
   return result;
 }
 

@@ -194,13 +194,20 @@ void System::runHostAction(const Queued& action) {
   }
 }
 
+void System::yieldToScreen() {
+  State::Gdi& gdi = state_->gdi;
+  screen_.idle(
+      {gdi.work.calls + gdi.directPixelsWritten, gdi.work.pixels + gdi.directPixelsWritten});
+  gdi.work = {};
+  gdi.directPixelsWritten = 0;
+}
+
 bool System::yieldIfNothingWaits() {
   State& state = *state_;
   if (state.tasks.connected && screen_.inputMayWait()) [[unlikely]]
     takeScreenInput();
   if (!state.queue.entries.empty() || state.windows.paintMayWait) return false;
-  screen_.idle(state.gdi.work);
-  state.gdi.work = {};
+  yieldToScreen();
   return true;
 }
 
@@ -244,8 +251,7 @@ bool System::peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT r
       return true;
     }
   }
-  screen_.idle(state_->gdi.work);
-  state_->gdi.work = {};
+  yieldToScreen();
   return false;
 }
 

@@ -136,8 +136,10 @@ struct System::State {
     // platform starts with room for two.
     static constexpr std::size_t kSparePens = 2;
     std::vector<std::unique_ptr<GdiObject>> sparePens;
-    // What directPixels handed out, one for each device context asked for; never moved.
+    // What directPixels handed out, one for each device context asked for; never moved. The
+    // pixels they wrote since the last yield, each a call and a pixel of `work`.
     std::deque<DirectPixels> direct;
+    std::uint64_t directPixelsWritten = 0;
   } gdi;
 
   // Frame composition: the menu bar as last composed and what it was composed for, the

@@ -336,6 +336,8 @@ class System : public screen::FrameSource {
   // peekMessage: the screen's input taken, then, when nothing is queued and no window waits
   // for painting, the yield (true); else nothing more (false), and peekQueued goes on.
   bool yieldIfNothingWaits();
+  // The work of the drawing calls since the last yield to the screen's idle.
+  void yieldToScreen();
   // peekMessage once something is queued or a window waits for painting.
   bool peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT remove);
   [[gnu::noinline]] void translateInput(const screen::InputEvent& event);
