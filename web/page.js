@@ -147,18 +147,26 @@ fullScreenButton.addEventListener('click', enterFullScreen);
 let frameDue = false;
 let framePending = false;
 let wholeAsked = false;
+let frameNumber = 0;  // animation frames offered so far
+let putFrame = -1;    // the last of them that put something on the canvas
 function onAnimationFrame() {
   framePending = false;
   frameDue = true;
+  ++frameNumber;
 }
 
 const page = {
   build: () => build,
   speed: () => parameters.get('speed'),
   calls: 0,
+  puts: 0,    // areas put on the canvas
+  frames: 0,  // animation frames that put any
   lastKey: null,
   connect() {
-    context = canvas.getContext ? canvas.getContext('2d', {alpha: false}) : null;
+    // Opaque, and desynchronized: the canvas goes to the display without waiting for the
+    // rest of the page, which spares the browser a round of its own work at every frame.
+    context =
+        canvas.getContext ? canvas.getContext('2d', {alpha: false, desynchronized: true}) : null;
     if (!context) say('kolra cannot run here: this browser gives the page no canvas to draw on.');
     return context !== null;
   },
@@ -223,6 +231,11 @@ const page = {
       image = new ImageData(pixels, frameWidth, frameHeight);
     }
     context.putImageData(image, 0, 0, x, y, width, height);
+    ++page.puts;
+    if (putFrame !== frameNumber) {
+      putFrame = frameNumber;
+      ++page.frames;
+    }
   },
   label(text) {
     label.textContent = text;

@@ -4,7 +4,8 @@
 // handlers; it keeps the input it sees in a queue and notes each animation frame the browser
 // offers. connect() checks that the page has a canvas to give; openWindow() and
 // openFullScreen() size it. The host yields through idle(), which hands the reported Work to
-// the Pacer; the pacer sleeps on the PageClock, and each sleep lets the browser run its
+// the Pacer, that of a few yields at once (each look at the browser's clock is a call out of
+// the program); the pacer sleeps on the PageClock, and each sleep lets the browser run its
 // handlers. Whenever the pacer's hooks are due, service() runs: pump() takes the page's
 // queued input, queue() hands it to the PendingInput, which keeps the screen's keys (speed,
 // pause, the screenshot as a download, Alt+Enter for the browser's full-screen mode) from
@@ -105,6 +106,10 @@ constexpr Time kServiceInterval = std::chrono::milliseconds{16};
 constexpr Time kYieldInterval = std::chrono::milliseconds{15};
 // waitEvent() looks for input this often.
 constexpr int kWaitSliceMs = 8;
+// idle() hands the pacer the work of this many drawing calls at once, or of fewer that take
+// the emulated machine this long in real time (seconds), at the current speed.
+constexpr std::uint64_t kHeldCalls = 64;
+constexpr double kHeldTime = 0.0005;
 
 }  // namespace
 
@@ -277,7 +282,26 @@ InputEvent WebScreen::waitEvent() {
 void WebScreen::idle(const Work& work) {
   if (work.calls != 0 || work.pixels != 0) stale_ = true;
   calls_ += work.calls;
-  pacer_.idle(work, *this);
+  // Reading the browser's clock is a call out of the program, and most yields come after a
+  // single drawing call: the work of a few of them goes to the pacer at once, well within
+  // the slice the pacer waits in. A yield without work (a program that waits) goes at once.
+  // A pause or input waiting for the program is heeded at once, as on the desktop.
+  held_.calls += work.calls;
+  held_.pixels += work.pixels;
+  const bool any = work.calls != 0 || work.pixels != 0;
+  if (any && held_.calls < kHeldCalls && !pacer_.paused() && input_.empty()) {
+    const SpeedSetting speed = pacer_.speed();
+    const double factor = speed.unlimited ? kMaxSpeed : speed.factor;
+    const double seconds = (std::chrono::duration<double>(kPeriodMachine.perCall).count() *
+                                static_cast<double>(held_.calls) +
+                            std::chrono::duration<double>(kPeriodMachine.perPixel).count() *
+                                static_cast<double>(held_.pixels)) /
+                           factor;
+    if (seconds < kHeldTime) return;
+  }
+  const Work held = held_;
+  held_ = Work{};
+  pacer_.idle(held, *this);
 }
 
 Time WebScreen::service(Time now) {
