@@ -9,7 +9,9 @@
 //   node bench/page_cpu.js [--runs N] [--seconds S] [--threads] [--dist DIR] [PAGE ...]
 // A PAGE is "windowed", "fullscreen", a query for the page ("?build=fullscreen&speed=2") or
 // "baseline?mode=empty|idle|tiles|whole[&size=WxH]"; without any, the four baselines at the
-// windowed surface's size and both builds. --threads adds the busiest threads of each page.
+// windowed surface's size and both builds. ":Rect" or ":Oval" after a page of kolra measures
+// that family's first pattern (F5, F6 a second after loading) instead of the Pixel family's
+// that each build starts with. --threads adds the busiest threads of each page.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -111,11 +113,22 @@ const percent = (share) => `${(100 * share).toFixed(1)}`.padStart(6) + ' %';
 const counters = '[window.kolra ? kolra.calls : 0, window.kolra && kolra.puts || 0,' +
     ' window.kolra && kolra.frames || 0]';
 
-async function measure(chromium, url) {
+// The key that starts each family's first pattern, as the menu's F5 and F6 do.
+const familyKeys = {
+  Rect: {key: 'F5', code: 'F5', windowsVirtualKeyCode: 116},
+  Oval: {key: 'F6', code: 'F6', windowsVirtualKeyCode: 117}
+};
+
+async function measure(chromium, url, family) {
   const browser = startBrowser(chromium);
   try {
     const {page, evaluate} = await attachToPage(browser);
     await page('Page.navigate', {url});
+    if (familyKeys[family]) {
+      await sleep(1000);
+      await page('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...familyKeys[family]});
+      await page('Input.dispatchKeyEvent', {type: 'keyUp', ...familyKeys[family]});
+    }
     await sleep(warmup);
     const before = threadTicks(browser.pid);
     const countsBefore = await evaluate(counters);
@@ -137,7 +150,8 @@ async function main() {
   const listen = (root) => new Promise((resolve) => serve(root, 0, resolve));
   const pageServer = await listen(dist);
   const benchServer = await listen(__dirname);
-  const urlOf = (page) => {
+  const urlOf = (spec) => {
+    const page = spec.split(':')[0];
     if (page.startsWith('baseline')) {
       return `http://127.0.0.1:${benchServer.address().port}/page_baseline.html` +
           page.slice('baseline'.length);
@@ -150,9 +164,10 @@ async function main() {
       '   calls/s    puts/s  frames/s');
   for (let run = 0; run < runs; ++run) {
     for (const page of pages) {
-      const {total, kinds, names, rates} = await measure(chromium, urlOf(page));
-      const other = total -
+      const {total, kinds, names, rates} = await measure(chromium, urlOf(page), page.split(':')[1]);
+      const named =
           ['browser', 'renderer', 'gpu'].reduce((sum, kind) => sum + (kinds.get(kind) || 0), 0);
+      const other = Math.max(0, total - named);
       console.log(
           `${page.padEnd(30)}${percent(total)}${percent(kinds.get('browser') || 0)}` +
           `${percent(kinds.get('renderer') || 0)}${percent(kinds.get('gpu') || 0)}` +

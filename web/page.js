@@ -147,20 +147,20 @@ fullScreenButton.addEventListener('click', enterFullScreen);
 let frameDue = false;
 let framePending = false;
 let wholeAsked = false;
-let frameNumber = 0;  // animation frames offered so far
-let putFrame = -1;    // the last of them that put something on the canvas
+let putFrame = -1;  // the last animation frame that put something on the canvas
 function onAnimationFrame() {
   framePending = false;
   frameDue = true;
-  ++frameNumber;
+  ++page.offered;
 }
 
 const page = {
   build: () => build,
   speed: () => parameters.get('speed'),
   calls: 0,
-  puts: 0,    // areas put on the canvas
-  frames: 0,  // animation frames that put any
+  puts: 0,     // areas put on the canvas
+  frames: 0,   // animation frames that put any
+  offered: 0,  // animation frames the browser offered
   lastKey: null,
   connect() {
     // Opaque, and desynchronized: the canvas goes to the display without waiting for the
@@ -232,8 +232,8 @@ const page = {
     }
     context.putImageData(image, 0, 0, x, y, width, height);
     ++page.puts;
-    if (putFrame !== frameNumber) {
-      putFrame = frameNumber;
+    if (putFrame !== page.offered) {
+      putFrame = page.offered;
       ++page.frames;
     }
   },

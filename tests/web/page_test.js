@@ -133,11 +133,20 @@ async function main() {
           `${build}: Alt+Pause pauses, with the label over the canvas`);
       await sleep(300);
       const callsWhenPaused = await evaluate('kolra.calls');
+      const canvasWhenPaused = await evaluate('[kolra.puts, kolra.offered]');
       const pieced = await canvasShot();
       await sleep(300);
       check(
           await evaluate('kolra.calls') === callsWhenPaused,
           `${build}: paused, the program makes no drawing calls`);
+      // A picture that stands still costs the browser nothing: no animation frame is asked
+      // for and nothing is put on the canvas.
+      const canvasLater = await evaluate('[kolra.puts, kolra.offered]');
+      check(
+          canvasLater[0] === canvasWhenPaused[0] && canvasLater[1] === canvasWhenPaused[1],
+          `${build}: paused, the page puts nothing and takes no animation frames ` +
+              `(${canvasLater[0] - canvasWhenPaused[0]} puts, ` +
+              `${canvasLater[1] - canvasWhenPaused[1]} frames)`);
       await evaluate('kolra.redrawWhole()');
       await sleep(300);
       const whole = await canvasShot();

@@ -97,8 +97,10 @@ Key keyNamed(std::string_view name) {
 
 // How long the speed label stays after a speed key.
 constexpr Time kLabelTime = std::chrono::milliseconds{1500};
-// pollEvent() asks the page for new input at most this often.
+// pollEvent() asks the page for new input at most this often, and looks at the clock at
+// every so many polls.
 constexpr Time kPumpInterval = std::chrono::milliseconds{1};
+constexpr int kPollsPerClockRead = 8;
 // The pacer's hooks run at least this often: about once per display refresh, when frames are
 // taken.
 constexpr Time kServiceInterval = std::chrono::milliseconds{16};
@@ -259,7 +261,10 @@ bool WebScreen::interrupted() {
 }
 
 bool WebScreen::pollEvent(InputEvent& event) {
-  if (input_.empty()) {
+  // The program polls at every step; the clock is read at every few polls only, as each
+  // read is a call out of the program.
+  if (input_.empty() && ++pollsUnclocked_ >= kPollsPerClockRead) {
+    pollsUnclocked_ = 0;
     Time now = clock_.now();
     if (now - lastPump_ >= kPumpInterval) pump(now);
   }

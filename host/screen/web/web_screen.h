@@ -73,6 +73,7 @@ class WebScreen final : public Screen, private PacerHooks {
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas wants it
   std::uint64_t calls_ = 0;          // drawing calls so far, for the page's status line
   Work held_;                        // work of the last yields, not yet charged to the pacer
+  int pollsUnclocked_ = 0;           // polls since pollEvent() last read the clock
   Time lastPump_{Time::zero()};
   Time lastYield_{Time::zero()};
   Time labelUntil_{Time::zero()};
