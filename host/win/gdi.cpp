@@ -155,7 +155,7 @@ DWORD System::setViewportOrg(HDC dc, int x, int y) {
 // origin, written straight into the client when it lies on it.
 inline COLORREF System::plotOnClient(Window& window, int x, int y, COLORREF colour) {
   State::Gdi& gdi = state_->gdi;
-  screen::Work& work = gdi.work;
+  screen::Work& work = work_;
   ++work.calls;
   // A negative sum, or one beyond int, is as far off the client as one past its edge.
   const auto deviceX = static_cast<std::uint64_t>(std::int64_t{x} + window.dc.originX);
@@ -223,8 +223,8 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
   direct.value_ = toRgb(colour);
   direct.tiles_ = window->changes.tiles();
   direct.tileColumns_ = static_cast<std::uint64_t>(window->changes.tileColumns());
-  direct.work_ = &state_->gdi.work;
-  direct.written_ = &state_->gdi.directPixelsWritten;
+  direct.work_ = &work_;
+  direct.written_ = &directPixelsWritten_;
   return result;
 }
 
@@ -272,9 +272,8 @@ BOOL System::outline(HDC dc, Outline shape, int left, int top, int right, int bo
     else
       window->changes.markEllipseOutline(x1, y1, x2, y2);
   }
-  screen::Work& work = state_->gdi.work;
-  ++work.calls;
-  work.pixels += static_cast<std::uint64_t>(written);
+  ++work_.calls;
+  work_.pixels += static_cast<std::uint64_t>(written);
   return 1;
 }
 

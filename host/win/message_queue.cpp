@@ -75,16 +75,16 @@ LRESULT System::sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 BOOL System::postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window && !isWindow(window)) return 0;
   State::MessageQueue& queue = state_->queue;
-  queue.entries.push_back(Queued{Queued::Kind::message, MSG{window, message, wParam, lParam}, 0, 0,
-                                 queue.inputModifiers});
+  queueToAddTo().push_back(Queued{Queued::Kind::message, MSG{window, message, wParam, lParam}, 0, 0,
+                                  queue.inputModifiers});
   return 1;
 }
 
 void System::postQuitMessage(int exitCode) {
   State::MessageQueue& queue = state_->queue;
-  queue.entries.push_back(Queued{Queued::Kind::message,
-                                 MSG{HWND{}, WM_QUIT, static_cast<WPARAM>(exitCode), 0}, 0, 0,
-                                 queue.inputModifiers});
+  queueToAddTo().push_back(Queued{Queued::Kind::message,
+                                  MSG{HWND{}, WM_QUIT, static_cast<WPARAM>(exitCode), 0}, 0, 0,
+                                  queue.inputModifiers});
 }
 
 std::int16_t System::getKeyState(WPARAM key) const {
@@ -127,18 +127,18 @@ void System::translateInput(const screen::InputEvent& event) {
     case Type::buttonDown:
       // Judged when its turn comes, against the menu bar as the resizes before it leave it.
       if (main)
-        queue.entries.push_back(
+        queueToAddTo().push_back(
             Queued{event.type == Type::click ? Queued::Kind::click : Queued::Kind::buttonDown,
                    MSG{main, WM_NULL, 0, 0}, 0, 0, queue.inputModifiers, event.x, event.y});
       return;
     case Type::resize:
       if (main)
-        queue.entries.push_back(Queued{Queued::Kind::resize, MSG{main, WM_NULL, 0, 0}, event.width,
-                                       event.height, queue.inputModifiers});
+        queueToAddTo().push_back(Queued{Queued::Kind::resize, MSG{main, WM_NULL, 0, 0}, event.width,
+                                        event.height, queue.inputModifiers});
       return;
     case Type::close:
       if (main)
-        queue.entries.push_back(
+        queueToAddTo().push_back(
             Queued{Queued::Kind::close, MSG{main, WM_NULL, 0, 0}, 0, 0, queue.inputModifiers});
       return;
     case Type::none:
@@ -185,7 +185,7 @@ void System::runHostAction(const Queued& action) {
       }
       // The command takes the click's place in line.
       const UINT id = menu->items[static_cast<std::size_t>(*hit)].id;
-      state_->queue.entries.push_front(
+      queueToAddTo().push_front(
           Queued{Queued::Kind::message, MSG{target, WM_COMMAND, id, 0}, 0, 0, action.modifiers});
       return;
     }
@@ -194,19 +194,17 @@ void System::runHostAction(const Queued& action) {
   }
 }
 
-void System::yieldToScreen() {
-  State::Gdi& gdi = state_->gdi;
-  screen_.idle(
-      {gdi.work.calls + gdi.directPixelsWritten, gdi.work.pixels + gdi.directPixelsWritten});
-  gdi.work = {};
-  gdi.directPixelsWritten = 0;
+std::deque<System::Queued>& System::queueToAddTo() {
+  nothingWaits_ = false;
+  return state_->queue.entries;
 }
 
 bool System::yieldIfNothingWaits() {
   State& state = *state_;
   if (state.tasks.connected && screen_.inputMayWait()) [[unlikely]]
     takeScreenInput();
-  if (!state.queue.entries.empty() || state.windows.paintMayWait) return false;
+  nothingWaits_ = state.queue.entries.empty() && !state.windows.paintMayWait;
+  if (!nothingWaits_) return false;
   yieldToScreen();
   return true;
 }
@@ -251,6 +249,7 @@ bool System::peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT r
       return true;
     }
   }
+  nothingWaits_ = queue.entries.empty() && !windows.paintMayWait;
   yieldToScreen();
   return false;
 }
@@ -271,7 +270,7 @@ BOOL System::translateMessage(const MSG& message) {
   if (character < 0) return 0;
   const UINT charMessage = message.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   // The character comes next, before anything posted later, with its key's modifiers.
-  state_->queue.entries.push_front(Queued{
+  queueToAddTo().push_front(Queued{
       Queued::Kind::message,
       MSG{message.hwnd, charMessage, static_cast<WPARAM>(character), message.lParam}, 0, 0, held});
   return 1;

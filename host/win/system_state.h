@@ -112,15 +112,13 @@ struct System::State {
     HandleTable<std::vector<AcceleratorEntry>> acceleratorTables;
   } menus;
 
-  // GDI objects share one numbering; the stock ones live as long as the platform. `work` is
-  // what the drawing calls did since the last yield to the screen.
+  // GDI objects share one numbering; the stock ones live as long as the platform.
   struct Gdi {
     HandleTable<GdiObject> objects;
     HGDIOBJ stockWhiteBrush;
     HGDIOBJ stockBlackBrush;
     HGDIOBJ stockNullBrush;
     HGDIOBJ stockBlackPen;
-    screen::Work work;
     // The device context the last pixel went to and its window, so that the next pixel of
     // the same one, nearly always, needs no lookup; cleared when that window goes.
     // kNoPixelDc, beyond every 16-bit handle, while there is none.
@@ -136,10 +134,8 @@ struct System::State {
     // platform starts with room for two.
     static constexpr std::size_t kSparePens = 2;
     std::vector<std::unique_ptr<GdiObject>> sparePens;
-    // What directPixels handed out, one for each device context asked for; never moved. The
-    // pixels they wrote since the last yield, each a call and a pixel of `work`.
+    // What directPixels handed out, one for each device context asked for; never moved.
     std::deque<DirectPixels> direct;
-    std::uint64_t directPixelsWritten = 0;
   } gdi;
 
   // Frame composition: the menu bar as last composed and what it was composed for, the

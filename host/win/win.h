@@ -11,6 +11,7 @@
 // and the render tool read back about the platform is in probes.h, not here.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -258,11 +259,14 @@ class System : public screen::FrameSource {
   // Takes the screen's pending input first. A queued message, else WM_PAINT for an invalid
   // visible window; with neither, yields to the screen with the work done since the last
   // yield and returns false.
-  // Inline, since it precedes every step: before nearly every one nothing is queued and no
-  // window waits for painting, and then the yield is all it does.
+  // Inline, since it precedes every step: before nearly every one nothing is queued, no
+  // window waits for painting and the screen has no input, and then the yield is all it does.
   bool peekMessage(MSG& message, HWND filter, UINT first, UINT last, UINT remove) {
-    if (yieldIfNothingWaits()) [[likely]]
+    if (nothingWaits_ && !screen_.inputMayWait()) [[likely]] {
+      yieldToScreen();
       return false;
+    }
+    if (yieldIfNothingWaits()) return false;
     return peekQueued(message, filter, first, last, remove);
   }
   BOOL translateMessage(const MSG& message);
@@ -337,7 +341,13 @@ class System : public screen::FrameSource {
   // for painting, the yield (true); else nothing more (false), and peekQueued goes on.
   bool yieldIfNothingWaits();
   // The work of the drawing calls since the last yield to the screen's idle.
-  void yieldToScreen();
+  void yieldToScreen() {
+    screen_.idle({work_.calls + directPixelsWritten_, work_.pixels + directPixelsWritten_});
+    work_ = {};
+    directPixelsWritten_ = 0;
+  }
+  // The queue, for adding an entry to it.
+  std::deque<Queued>& queueToAddTo();
   // peekMessage once something is queued or a window waits for painting.
   bool peekQueued(MSG& message, HWND filter, UINT first, UINT last, UINT remove);
   [[gnu::noinline]] void translateInput(const screen::InputEvent& event);
@@ -368,6 +378,14 @@ class System : public screen::FrameSource {
   std::span<const ResourceEntry> resources_;
   SystemOptions options_;
   std::unique_ptr<State> state_;  // every area's records
+  // What the drawing calls did since the last yield to the screen; and the pixels that
+  // direct pixels wrote meanwhile, each a call and a pixel of that work.
+  screen::Work work_;
+  std::uint64_t directPixelsWritten_ = 0;
+  // Set when a peekMessage found nothing queued and no window waiting for painting, cleared
+  // by whatever queues an entry or invalidates a window: while it is set, and the screen
+  // has no input that may wait, peekMessage only yields.
+  bool nothingWaits_ = false;
 };
 
 }  // namespace kolra::win

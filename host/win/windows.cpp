@@ -126,6 +126,7 @@ BOOL System::showWindow(HWND window, int showCommand) {
 void System::invalidate(Window& window) {
   window.invalid = true;
   state_->windows.paintMayWait = true;
+  nothingWaits_ = false;
 }
 
 void System::updateWindow(HWND window) {

@@ -114,6 +114,41 @@ TEST_F(MessageQueueTest, PeekMessageIdlesOnlyWhenNothingIsLeft) {
   EXPECT_EQ(screen.idleCount(), idles + 1);
 }
 
+// Once a PeekMessage has found nothing, the next ones only yield, until something is queued
+// or a window becomes invalid: each of those is the very next thing PeekMessage hands out.
+TEST_F(MessageQueueTest, WhatArrivesAfterAnIdlePeekMessageIsTakenAtTheNext) {
+  const HWND window = openWindow();
+  MSG message;
+  const auto idleTwice = [&] {
+    EXPECT_FALSE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  };
+  idleTwice();
+  system.postMessage(window, WM_COMMAND, 101, 0);
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_COMMAND);
+  idleTwice();
+  system.invalidateRect(window);
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_PAINT);
+  system.dispatchMessage(message);
+  idleTwice();
+  system.postMessage(window, WM_KEYDOWN, 'A', 1);
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_KEYDOWN);
+  system.translateMessage(message);
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_CHAR);
+  idleTwice();
+  system.postQuitMessage(3);
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_QUIT);
+  idleTwice();
+  inject(keyEvent(true, Key::f2));
+  ASSERT_TRUE(system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_KEYDOWN);
+}
+
 TEST_F(MessageQueueTest, PeekMessageWithoutRemoveLeavesTheMessage) {
   const HWND window = openWindow();
   system.postMessage(window, WM_COMMAND, 104, 0);
