@@ -161,9 +161,12 @@ void Machine::ellipse(int control, int x1, int y1, int x2, int y2) {
   int written = 0;
   if (graphics_ && control == kOutline) {
     const raster::Box box = deviceBox(x1, y1, x2, y2);
+    // The ellipse's walk marks the tiles it writes.
+    static_assert(raster::TileMarks::kColumnShift == screen::ChangedAreas::kColumnShift &&
+                  raster::TileMarks::kRowShift == screen::ChangedAreas::kRowShift);
     written = raster::frameEllipse(picture_, box, raster::BoxRule::includeBoth,
-                                   static_cast<std::uint8_t>(colourIndex_));
-    if (written != 0) markChanged(box, &screen::ChangedAreas::markEllipseOutline);
+                                   static_cast<std::uint8_t>(colourIndex_),
+                                   raster::TileMarks{changes_.tiles(), changes_.tileColumns()});
   }
   charge(written);
 }

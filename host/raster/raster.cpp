@@ -19,12 +19,21 @@
 // the lower half): an OutlineWalk steps its Cursor from row to row with additions alone,
 // takes each row's outline from its inset and the inset above it, and writes rows whose
 // span lies within the surface without clipping. A figure thus costs what shows of it.
+//
+// With TileMarks, the walk also marks the tiles it wrote, a band of tile rows at a time for
+// each half: within a band the rows' outlines of a quarter form one run of columns, from the
+// inset of the band's last row to the open end of its first, so two runs (one where they
+// meet), clipped to the surface, hold exactly the band's written pixels. A walk without marks
+// is compiled without any of it.
 
 #include "host/raster/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace kolra::raster {
 namespace {
@@ -185,7 +194,7 @@ class EllipseRows {
 
     std::int64_t inset() const { return inset_; }
 
-    void next() {
+    [[gnu::always_inline]] void next() {
       if (v_ - 2 <= 1 && v_ <= rows_.height_) {  // the middle row
         v_ -= 2;
         inset_ = 0;
@@ -210,7 +219,7 @@ class EllipseRows {
     }
 
    private:
-    void start(std::int64_t v) {
+    [[gnu::always_inline]] void start(std::int64_t v) {
       v_ = v;
       if (v <= 1) {
         inset_ = 0;
@@ -292,11 +301,11 @@ Span rowsMeeting(const EllipseRows<Product>& columns, std::int64_t a, std::int64
 // The walk down the upper half, row by row, with each row's mirror image in the lower half.
 // A row's outline is its inside span [inset, w - 1 - inset] where the row above leaves it
 // open: [inset, open] and the mirror image of that, or the whole span when the two meet.
-template <class Pixel, class Product>
+template <class Pixel, class Product, bool kMark>
 class OutlineWalk {
  public:
   OutlineWalk(Framebuffer<Pixel>& target, const EllipseRows<Product>& ellipse, const PixelBox& box,
-              std::int64_t first, Pixel colour)
+              std::int64_t first, Pixel colour, TileMarks marks)
       : pixels_(target.row(0)),
         surfaceWidth_(target.width()),
         width_(box.width),
@@ -308,14 +317,53 @@ class OutlineWalk {
         upperRow_((box.top + first) * target.width()),
         lowerRow_((box.top + box.height - 1 - first) * target.width()),
         cursor_(ellipse, first - 1) {
+    if constexpr (kMark) marking_ = {marks, box.top + first, 2 * box.top + box.height - 1};
     above_ = cursor_.inset();
     cursor_.next();
     inset_ = cursor_.inset();
   }
 
-  // Writes the next `count` rows, their upper and lower images as asked, and moves on.
+  // Writes the next `count` rows, their upper and lower images as asked, and moves on; with
+  // marks, a band of rows at a time, each band's tiles marked at its end (the lower images
+  // go up the surface, so their band ends at its top row).
   template <bool kUpper, bool kLower>
   void walk(std::int64_t count) {
+    if constexpr (!kMark || (!kUpper && !kLower)) {
+      rows<kUpper, kLower>(count);
+      if constexpr (kMark) marking_.upperY += count;
+    } else {
+      constexpr std::int64_t kLastRow = TileMarks::kTileHeight - 1;
+      // The open end of the first row of each half's band.
+      std::int64_t upperOpen = open(), lowerOpen = upperOpen;
+      while (count > 0) {
+        const std::int64_t y = marking_.upperY;
+        std::int64_t n = count;
+        if (kUpper) n = std::min(n, TileMarks::kTileHeight - (y & kLastRow));
+        if (kLower) n = std::min(n, ((marking_.rowSum - y) & kLastRow) + 1);
+        rows<kUpper, kLower>(n);
+        count -= n;
+        marking_.upperY += n;
+        const std::int64_t upperY = y + n - 1, lowerY = marking_.rowSum - upperY;
+        if (kUpper && (count == 0 || (upperY & kLastRow) == kLastRow)) {
+          markBand(upperY, upperOpen);
+          upperOpen = open();
+        }
+        if (kLower && (count == 0 || (lowerY & kLastRow) == 0)) {
+          markBand(lowerY, lowerOpen);
+          lowerOpen = open();
+        }
+      }
+    }
+  }
+
+  std::int64_t written() const { return written_; }
+
+  // The open end of the next row's outline in the left quarter.
+  std::int64_t open() const { return std::max(inset_, above_ - 1); }
+
+ private:
+  template <bool kUpper, bool kLower>
+  [[gnu::always_inline]] void rows(std::int64_t count) {
     for (; count > 0; --count) {
       const std::int64_t open = std::max(inset_, above_ - 1);
       const std::int64_t mirror = width_ - 1 - open;
@@ -367,9 +415,57 @@ class OutlineWalk {
     }
   }
 
-  std::int64_t written() const { return written_; }
+  // Marks the band of surface row y, from the row whose open end was `open` down to the row
+  // last walked, and the mirror image of that.
+  void markBand(std::int64_t y, std::int64_t open) {
+    std::uint8_t* const tiles =
+        marking_.marks.tiles + (y >> TileMarks::kRowShift) * marking_.marks.columns;
+    std::int64_t leftFirst = left_ + above_, leftLast = left_ + open;
+    std::int64_t rightFirst = left_ + width_ - 1 - open;
+    std::int64_t rightLast = left_ + width_ - 1 - above_;
+    const bool meet = rightFirst <= leftLast + 1;
+    // Most bands lie within the surface's columns, as their widest row does.
+    if (above_ < safeInset_) [[unlikely]] {
+      leftFirst = std::max<std::int64_t>(leftFirst, 0);
+      leftLast = std::min(leftLast, surfaceWidth_ - 1);
+      rightFirst = std::max<std::int64_t>(rightFirst, 0);
+      rightLast = std::min(rightLast, surfaceWidth_ - 1);
+      if (meet) {
+        if (leftFirst <= rightLast) markRun(tiles, leftFirst, rightLast);
+        return;
+      }
+      if (leftFirst <= leftLast) markRun(tiles, leftFirst, leftLast);
+      if (rightFirst <= rightLast) markRun(tiles, rightFirst, rightLast);
+      return;
+    }
+    if (meet) {
+      markRun(tiles, leftFirst, rightLast);
+    } else {
+      markRun(tiles, leftFirst, leftLast);
+      markRun(tiles, rightFirst, rightLast);
+    }
+  }
 
  private:
+  // The tiles of columns first..last (first <= last) of the surface. Most runs are a few
+  // tiles, which one word ORed in place marks (the map has a word of slack at its end).
+  static void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {
+    const std::int64_t firstTile = first >> TileMarks::kColumnShift;
+    const std::int64_t count = (last >> TileMarks::kColumnShift) - firstTile + 1;
+    if (count > 8) {
+      std::memset(tiles + firstTile, 1, static_cast<std::size_t>(count));
+      return;
+    }
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const auto unmarked = static_cast<int>(8 * (8 - count));
+    const std::uint64_t mask =
+        std::endian::native == std::endian::little ? kOnes >> unmarked : kOnes << unmarked;
+    std::uint64_t word = 0;
+    std::memcpy(&word, tiles + firstTile, sizeof word);
+    word |= mask;
+    std::memcpy(tiles + firstTile, &word, sizeof word);
+  }
+
   Pixel* const pixels_;
   const std::int64_t surfaceWidth_;
   const std::int64_t width_;
@@ -384,17 +480,26 @@ class OutlineWalk {
   std::int64_t above_ = 0;
   std::int64_t inset_ = 0;
   std::int64_t written_ = 0;
+  // Marking: the map, the surface row of the next row's upper image, and the sum of the
+  // surface rows of a row's two images. A walk without marks carries none of it.
+  struct Marking {
+    TileMarks marks;
+    std::int64_t upperY = 0;
+    std::int64_t rowSum = 0;
+  };
+  struct NoMarking {};
+  [[no_unique_address]] std::conditional_t<kMark, Marking, NoMarking> marking_;
 };
 
 // Writes the outline rows first..last of the upper half, each with its mirror image in the
 // lower half, where those are visible: upper holds the visible rows of the upper half,
 // lowerImages the upper-half rows whose distinct mirror image is visible. The run is cut
 // where either changes, so that each piece writes without asking row by row.
-template <class Pixel, class Product>
+template <class Pixel, class Product, bool kMark>
 std::int64_t outlineRows(Framebuffer<Pixel>& target, const EllipseRows<Product>& ellipse,
-                         const PixelBox& box, Span rows, Span upper, Span lowerImages,
-                         Pixel colour) {
-  OutlineWalk<Pixel, Product> walk(target, ellipse, box, rows.first, colour);
+                         const PixelBox& box, Span rows, Span upper, Span lowerImages, Pixel colour,
+                         TileMarks marks) {
+  OutlineWalk<Pixel, Product, kMark> walk(target, ellipse, box, rows.first, colour, marks);
   std::int64_t j = rows.first;
   while (j <= rows.last) {
     const bool showsUpper = j >= upper.first && j <= upper.last;
@@ -451,8 +556,8 @@ bool missesSurface(const EllipseRows<Product>& ellipse, const PixelBox& box,
 // The visible outline of the ellipse in box: only the rows where some of it shows are
 // walked, so an ellipse round the whole surface, or one whose curve passes beside it, costs
 // a few exact tests whatever its size.
-template <class Pixel, class Product>
-int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour) {
+template <class Pixel, class Product, bool kMark>
+int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour, TileMarks marks) {
   const std::int64_t w = box.width, h = box.height;
   // The box's columns and rows on the framebuffer, in box coordinates.
   const Span columns = intersect({0, w - 1}, {-box.left, target.width() - 1 - box.left});
@@ -491,12 +596,15 @@ int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour
       lowerRows.first <= upperRows.last + 1) {
     const Span rows{std::min(upperRows.first, lowerRows.first),
                     std::max(upperRows.last, lowerRows.last)};
-    written = outlineRows(target, ellipse, box, rows, upper, lowerImages, colour);
+    written = outlineRows<Pixel, Product, kMark>(target, ellipse, box, rows, upper, lowerImages,
+                                                 colour, marks);
   } else {
     if (upperRows.length() > 0)
-      written += outlineRows(target, ellipse, box, upperRows, upper, lowerImages, colour);
+      written += outlineRows<Pixel, Product, kMark>(target, ellipse, box, upperRows, upper,
+                                                    lowerImages, colour, marks);
     if (lowerRows.length() > 0)
-      written += outlineRows(target, ellipse, box, lowerRows, upper, lowerImages, colour);
+      written += outlineRows<Pixel, Product, kMark>(target, ellipse, box, lowerRows, upper,
+                                                    lowerImages, colour, marks);
   }
   return static_cast<int>(written);
 }
@@ -536,8 +644,10 @@ int frameRectangle(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colo
   return written;
 }
 
-template <class Pixel>
-int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour) {
+namespace {
+
+template <bool kMark, class Pixel>
+int ellipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour, TileMarks marks) {
   // The DOS library draws no ellipse for a flat box, although its rule covers a line.
   if (rule == BoxRule::includeBoth && (box.x1 == box.x2 || box.y1 == box.y2)) return 0;
   const PixelBox pixels = coveredPixels(box, rule);
@@ -546,13 +656,27 @@ int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour
       pixels.width < kNarrowSide && pixels.height < kNarrowSide &&
       static_cast<std::uint64_t>(pixels.width) * static_cast<std::uint64_t>(pixels.height) <
           kNarrowArea;
-  return narrow ? outlineEllipse<Pixel, std::uint64_t>(target, pixels, colour)
-                : outlineEllipse<Pixel, Wide>(target, pixels, colour);
+  return narrow ? outlineEllipse<Pixel, std::uint64_t, kMark>(target, pixels, colour, marks)
+                : outlineEllipse<Pixel, Wide, kMark>(target, pixels, colour, marks);
+}
+
+}  // namespace
+
+template <class Pixel>
+int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour) {
+  return ellipse<false>(target, box, rule, colour, TileMarks{});
+}
+
+template <class Pixel>
+int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour, TileMarks marks) {
+  return ellipse<true>(target, box, rule, colour, marks);
 }
 
 template int frameRectangle(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
 template int frameRectangle(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
 template int frameEllipse(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
 template int frameEllipse(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
+template int frameEllipse(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t, TileMarks);
+template int frameEllipse(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t, TileMarks);
 
 }  // namespace kolra::raster

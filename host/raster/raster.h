@@ -52,9 +52,30 @@ int frameRectangle(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colo
 template <class Pixel>
 int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour);
 
+// A map of the framebuffer's tiles, kTileWidth × kTileHeight pixels each: one byte a tile, row
+// after row of `columns` tiles, enough rows and columns for the whole framebuffer. A figure
+// drawn with it sets the byte of every tile that holds a pixel the call wrote to 1, and of no
+// other: the record of what changed comes from the walk itself, a band of kTileHeight rows at
+// a time, at a small part of the walk's own cost.
+struct TileMarks {
+  static constexpr int kColumnShift = 2;
+  static constexpr int kRowShift = 3;
+  static constexpr int kTileWidth = 1 << kColumnShift;
+  static constexpr int kTileHeight = 1 << kRowShift;
+  std::uint8_t* tiles = nullptr;
+  std::int64_t columns = 0;
+};
+
+// The same ellipse, with the tiles it changed marked in `marks`.
+template <class Pixel>
+int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour, TileMarks marks);
+
 extern template int frameRectangle(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
 extern template int frameRectangle(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
 extern template int frameEllipse(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t);
 extern template int frameEllipse(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t);
+extern template int frameEllipse(Framebuffer<std::uint32_t>&, Box, BoxRule, std::uint32_t,
+                                 TileMarks);
+extern template int frameEllipse(Framebuffer<std::uint8_t>&, Box, BoxRule, std::uint8_t, TileMarks);
 
 }  // namespace kolra::raster

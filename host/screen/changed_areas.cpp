@@ -2,24 +2,15 @@
 
 // The tiles are one byte each, a row of them per kTileHeight rows of pixels. Marking clips a
 // figure to the picture first, so a figure far off the picture costs a comparison or two.
-// markEllipseOutline walks the ellipse's rows a band of tiles at a time: in each band the
-// outline lies between the ellipse's widest and narrowest inside span there, taken one row
-// beyond the band on either side (an outline pixel is an inside pixel with an outside
-// neighbour), so it marks the tiles that the two sides of the curve cross and not the inside.
 // take() joins the marked tiles of a row into runs and a run into the area above it when both
 // cover the same columns, so a large change is a few rectangles and not hundreds of tiles.
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace kolra::screen {
 
 namespace {
-
-// Pixels of slack on each side of an ellipse's outline band: enough for any rounding of
-// the curve, and small against a tile.
-constexpr double kEllipseMargin = 1.0;
 
 // Unchanged tiles between two changed ones of a row that an area covers all the same.
 constexpr int kJoinedGap = 3;
@@ -53,85 +44,6 @@ void ChangedAreas::markBox(int left, int top, int right, int bottom) {
   bottom = std::min(bottom, height_ - 1);
   if (left > right || top > bottom) return;
   markTiles(left, top, right, bottom);
-}
-
-void ChangedAreas::markEllipseOutline(int left, int top, int right, int bottom) {
-  if (left > right || top > bottom) return;
-  const int firstRow = std::max(top, 0);
-  const int lastRow = std::min(bottom, height_ - 1);
-  const int firstColumn = std::max(left, 0);
-  const int lastColumn = std::min(right, width_ - 1);
-  if (firstRow > lastRow || firstColumn > lastColumn) return;
-
-  // Pixel (x, y) is inside when its centre lies in the ellipse of semi-axes a and b about
-  // (cx, cy), in row y when |x + 0.5 - cx| <= halfSpan(|y + 0.5 - cy|). The middle row and
-  // column of the box count as inside too, so that a flat or thin ellipse reaches its box.
-  const double a = (static_cast<double>(right) - left + 1) / 2;
-  const double b = (static_cast<double>(bottom) - top + 1) / 2;
-  const double cx = left + a;
-  const double cy = top + b;
-  auto halfSpanOfOffset = [a, b](double dy) {
-    if (dy <= 0.5) return a;
-    const double t = dy / b;
-    return std::max(t >= 1 ? 0.0 : a * std::sqrt(1 - t * t), 1.0);
-  };
-  // Rows outside the box are outside the ellipse. Each band asks for the row beyond its far
-  // edge, which the next band asks for as its near edge: one root a band.
-  int cachedRow = top - 1;
-  double cachedSpan = -1;
-  auto halfSpan = [&](int y) {
-    if (y < top || y > bottom) return -1.0;
-    if (y != cachedRow) {
-      cachedRow = y;
-      cachedSpan = halfSpanOfOffset(std::abs(y + 0.5 - cy));
-    }
-    return cachedSpan;
-  };
-  // Marks the tiles of one band from column `from` to `to` (fractions of a pixel, the rest
-  // of the outline's columns lie between) where that reaches the picture. Held to the
-  // picture's columns first, where they are not negative, truncation rounds down and a step
-  // up rounds up, without a call into the maths library.
-  const double firstX = firstColumn;
-  const double lastX = lastColumn;
-  auto markBand = [&](int row, double from, double to) {
-    if (to < firstX || from > lastX) return;
-    const int first = static_cast<int>(std::max(from, firstX));
-    const double held = std::min(to, lastX);
-    const int last = static_cast<int>(held) + (static_cast<int>(held) < held ? 1 : 0);
-    markTileRow(row, first >> kColumnShift, last >> kColumnShift);
-  };
-  for (int bandTop = firstRow; bandTop <= lastRow;) {
-    const int bandBottom = std::min(lastRow, (bandTop | (kTileHeight - 1)));
-    // The inside spans of the band's rows lie between its widest, at the row nearest the
-    // centre, and its narrowest, at the row beyond the far edge (an empty row there makes
-    // the band hold the curve's flat end, out to the middle).
-    double widest = 0;
-    double narrowest = 0;
-    if (bandBottom + 0.5 < cy) {
-      narrowest = halfSpan(bandTop - 1);
-      widest = halfSpan(bandBottom);
-    } else if (bandTop + 0.5 > cy) {
-      widest = halfSpan(bandTop);
-      narrowest = halfSpan(bandBottom + 1);
-    } else {
-      widest = a;
-      narrowest = std::min(halfSpan(bandTop - 1), halfSpan(bandBottom + 1));
-    }
-    narrowest = std::max(narrowest, 0.0);
-    const double base = cx - 0.5;
-    const double leftFrom = base - widest - kEllipseMargin;
-    const double leftTo = base - narrowest + 1 + kEllipseMargin;
-    const double rightFrom = base + narrowest - 1 - kEllipseMargin;
-    const double rightTo = base + widest + kEllipseMargin;
-    const int row = bandTop >> kRowShift;
-    if (leftTo >= rightFrom) {
-      markBand(row, leftFrom, rightTo);
-    } else {
-      markBand(row, leftFrom, leftTo);
-      markBand(row, rightFrom, rightTo);
-    }
-    bandTop = bandBottom + 1;
-  }
 }
 
 bool ChangedAreas::take(std::vector<Area>& out, int top) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // Where a host's picture changed since it last handed out a frame. Drawing calls mark the
-// tiles of kTileWidth × kTileHeight pixels that their figure touches, worked out from the
-// figure itself (a pixel, a rectangle's four edges, the band of an ellipse's outline) and
-// never from the pixels written, so recording costs a few instructions a call whatever the
-// rasteriser does. take() turns the marked tiles into a few rectangles for the next Frame.
+// tiles of kTileWidth × kTileHeight pixels that their figure touches: a pixel or a
+// rectangle's four edges from the figure itself, an ellipse by the rasteriser's walk as it
+// writes (tiles()), so that recording costs a few instructions a call and an ellipse marks
+// only the tiles its outline reaches. take() turns the marked tiles into a few rectangles for
+// the next Frame.
 
 #include <algorithm>
 #include <bit>
@@ -45,9 +46,11 @@ class ChangedAreas {
     assert(x < static_cast<std::uint64_t>(width_) && y < static_cast<std::uint64_t>(height_));
     tiles_[(y >> kRowShift) * static_cast<std::uint64_t>(columns_) + (x >> kColumnShift)] = 1;
   }
-  // The tile map that markPixelOnPicture writes, for a host that marks its pixels inline:
-  // the tile of (x, y) is tiles()[(y >> kRowShift) * tileColumns() + (x >> kColumnShift)].
-  // It moves only when the picture is resized.
+  // The tile map that markPixelOnPicture writes, for a host that marks its pixels inline
+  // and for a drawing call that marks as it writes (an ellipse, whose outline only its walk
+  // knows): the tile of (x, y) is tiles()[(y >> kRowShift) * tileColumns() +
+  // (x >> kColumnShift)], a byte set to 1 marks it, and a word of slack follows the last
+  // tile. It moves only when the picture is resized.
   std::uint8_t* tiles() { return tiles_.data(); }
   int tileColumns() const { return columns_; }
   void markBox(int left, int top, int right, int bottom);
@@ -88,10 +91,6 @@ class ChangedAreas {
         side[row] = 1;
     }
   }
-  // The outline of the ellipse inscribed in the box, with a pixel to spare: the
-  // pixels a rasteriser writes for it, however it rounds.
-  void markEllipseOutline(int left, int top, int right, int bottom);
-
   bool whole() const {
     return whole_;
   }

@@ -258,19 +258,21 @@ BOOL System::outline(HDC dc, Outline shape, int left, int top, int right, int bo
   const int oy = window->dc.originY;
   const raster::Box box{device(left, ox), device(top, oy), device(right, ox), device(bottom, oy)};
   const raster::BoxRule rule = raster::BoxRule::excludeRightBottom;
-  const int written = shape == Outline::rectangle
-                          ? raster::frameRectangle(window->client, box, rule, toRgb(colour))
-                          : raster::frameEllipse(window->client, box, rule, toRgb(colour));
-  if (written != 0) {
+  int written = 0;
+  if (shape == Outline::rectangle) {
+    written = raster::frameRectangle(window->client, box, rule, toRgb(colour));
     // The rule leaves out the right and bottom edges of the box.
-    const int x1 = std::min(box.x1, box.x2);
-    const int y1 = std::min(box.y1, box.y2);
-    const int x2 = std::max(box.x1, box.x2) - 1;
-    const int y2 = std::max(box.y1, box.y2) - 1;
-    if (shape == Outline::rectangle)
-      window->changes.markRectangleOutline(x1, y1, x2, y2);
-    else
-      window->changes.markEllipseOutline(x1, y1, x2, y2);
+    if (written != 0)
+      window->changes.markRectangleOutline(std::min(box.x1, box.x2), std::min(box.y1, box.y2),
+                                           std::max(box.x1, box.x2) - 1,
+                                           std::max(box.y1, box.y2) - 1);
+  } else {
+    // The ellipse's walk marks the tiles it writes.
+    static_assert(raster::TileMarks::kColumnShift == screen::ChangedAreas::kColumnShift &&
+                  raster::TileMarks::kRowShift == screen::ChangedAreas::kRowShift);
+    written = raster::frameEllipse(
+        window->client, box, rule, toRgb(colour),
+        raster::TileMarks{window->changes.tiles(), window->changes.tileColumns()});
   }
   ++work_.calls;
   work_.pixels += static_cast<std::uint64_t>(written);

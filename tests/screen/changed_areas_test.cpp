@@ -19,13 +19,6 @@ bool covered(const std::vector<Area>& areas, int x, int y) {
   return false;
 }
 
-std::int64_t coveredPixels(const std::vector<Area>& areas) {
-  std::int64_t total = 0;
-  for (const Area& a : areas)
-    total += std::int64_t{a.width} * a.height;
-  return total;
-}
-
 TEST(ChangedAreasTest, ANewPictureIsWholeOnceThenUnchangedUntilMarked) {
   ChangedAreas changes;
   changes.resize(100, 50);
@@ -96,10 +89,9 @@ TEST(ChangedAreasTest, NeighbouringTilesJoinIntoFewAreasMovedDownByTheBar) {
   EXPECT_LE(areas.size(), 4u) << "each edge one area";
 }
 
-// Every pixel the rasteriser writes for a figure lies in the areas marked for it, for both
-// box rules and for boxes inside, across and far beyond the picture; and an ellipse marks
-// its outline, not its inside.
-TEST(ChangedAreasTest, MarkedAreasHoldEveryPixelTheRasteriserWrites) {
+// Every pixel the rasteriser writes for a rectangle lies in the areas marked for it, for both
+// box rules and for boxes inside, across and far beyond the picture.
+TEST(ChangedAreasTest, MarkedAreasHoldEveryPixelOfARectangle) {
   constexpr int kWidth = 163;
   constexpr int kHeight = 117;
   std::mt19937 random(20260101);
@@ -111,57 +103,106 @@ TEST(ChangedAreasTest, MarkedAreasHoldEveryPixelTheRasteriserWrites) {
         return static_cast<int>(random() % static_cast<unsigned>(size + 60)) - 30;
     }
   };
-  constexpr int kRounds = 2000;
-  std::int64_t ellipseMarked = 0;
-  std::int64_t ellipseBoxes = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     const raster::Box box{coordinate(kWidth), coordinate(kHeight), coordinate(kWidth),
                           coordinate(kHeight)};
     const auto rule =
         round % 2 == 0 ? raster::BoxRule::includeBoth : raster::BoxRule::excludeRightBottom;
-    const bool ellipse = round % 4 < 2;
     raster::IndexFramebuffer picture(kWidth, kHeight, 0);
-    const int written = ellipse ? raster::frameEllipse(picture, box, rule, std::uint8_t{1})
-                                : raster::frameRectangle(picture, box, rule, std::uint8_t{1});
+    raster::frameRectangle(picture, box, rule, std::uint8_t{1});
     // The box as pixels, both corners included, as the hosts hand it over.
-    const int left = std::min(box.x1, box.x2);
-    const int top = std::min(box.y1, box.y2);
     const int shrink = rule == raster::BoxRule::excludeRightBottom ? 1 : 0;
-    const int right = std::max(box.x1, box.x2) - shrink;
-    const int bottom = std::max(box.y1, box.y2) - shrink;
-
     ChangedAreas changes;
     changes.resize(kWidth, kHeight);
     std::vector<Area> areas;
     changes.take(areas);
-    if (ellipse)
-      changes.markEllipseOutline(left, top, right, bottom);
-    else
-      changes.markRectangleOutline(left, top, right, bottom);
+    changes.markRectangleOutline(std::min(box.x1, box.x2), std::min(box.y1, box.y2),
+                                 std::max(box.x1, box.x2) - shrink,
+                                 std::max(box.y1, box.y2) - shrink);
     changes.take(areas);
-    raster::IndexFramebuffer marked(kWidth, kHeight, 0);
-    for (const Area& a : areas)
-      for (int y = a.y; y < a.y + a.height; ++y)
-        for (int x = a.x; x < a.x + a.width; ++x)
-          marked.at(x, y) = 1;
-    const std::uint8_t* drawn = picture.data();
-    const std::uint8_t* cover = marked.data();
-    const std::size_t pixels = std::size_t{kWidth} * kHeight;
-    std::size_t missed = 0;
-    while (missed < pixels && (drawn[missed] == 0 || cover[missed] != 0))
-      ++missed;
-    ASSERT_EQ(missed, pixels) << (ellipse ? "ellipse " : "rectangle ") << box.x1 << ", " << box.y1
-                              << ", " << box.x2 << ", " << box.y2 << " misses pixel "
-                              << missed % kWidth << ", " << missed / kWidth;
-    if (written == 0) continue;
-    if (ellipse && left >= 0 && top >= 0 && right < kWidth && bottom < kHeight &&
-        right - left > 60 && bottom - top > 60) {
-      ellipseMarked += coveredPixels(areas);
-      ellipseBoxes += std::int64_t{right - left + 1} * (bottom - top + 1);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (picture.at(x, y) != 0) {
+          ASSERT_TRUE(covered(areas, x, y))
+              << "rectangle " << box.x1 << ", " << box.y1 << ", " << box.x2 << ", " << box.y2
+              << " misses pixel " << x << ", " << y;
+        }
+      }
     }
   }
-  ASSERT_GT(ellipseBoxes, 0);
-  EXPECT_LT(ellipseMarked, ellipseBoxes * 3 / 4) << "large ellipses mark their outline only";
+}
+
+// An ellipse drawn with the tile map marks exactly the tiles that hold a pixel it wrote, and
+// writes the same pixels as without it: for both box rules and pixel types, on a picture
+// whose last tiles are cut short, for boxes inside, across its edges, far beyond it and of
+// every size up to the whole range of int; and the areas taken from the map hold every
+// written pixel.
+template <class Pixel>
+void checkEllipseMarks(std::uint32_t seed) {
+  constexpr int kWidth = 163;
+  constexpr int kHeight = 117;
+  std::mt19937 random(seed);
+  auto coordinate = [&random](int size) {
+    switch (random() % 8) {
+      case 0:
+        return static_cast<int>(random() % 40000) - 20000;  // far out
+      case 1:
+        return static_cast<int>(random());  // anywhere in int: huge boxes
+      case 2:                               // just inside or outside an edge of the picture
+        return static_cast<int>(random() % 5) - 2 + (random() % 2 == 0 ? 0 : size);
+      default:
+        return static_cast<int>(random() % static_cast<unsigned>(size + 60)) - 30;
+    }
+  };
+  int drawnFigures = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const raster::Box box{coordinate(kWidth), coordinate(kHeight), coordinate(kWidth),
+                          coordinate(kHeight)};
+    const auto rule =
+        round % 2 == 0 ? raster::BoxRule::includeBoth : raster::BoxRule::excludeRightBottom;
+    raster::Framebuffer<Pixel> plain(kWidth, kHeight, 0);
+    raster::Framebuffer<Pixel> picture(kWidth, kHeight, 0);
+    ChangedAreas changes;
+    changes.resize(kWidth, kHeight);
+    std::vector<Area> areas;
+    changes.take(areas);
+    const int expected = raster::frameEllipse(plain, box, rule, Pixel{1});
+    const int written = raster::frameEllipse(
+        picture, box, rule, Pixel{1}, raster::TileMarks{changes.tiles(), changes.tileColumns()});
+    const auto where = [&] {
+      return ::testing::Message() << "ellipse " << box.x1 << ", " << box.y1 << ", " << box.x2
+                                  << ", " << box.y2 << (round % 2 == 0 ? " both" : " exclude");
+    };
+    ASSERT_EQ(written, expected) << where();
+    ASSERT_TRUE(picture == plain) << where();
+    drawnFigures += written != 0 ? 1 : 0;
+    const int columns = changes.tileColumns();
+    const int rows = (kHeight + kTileHeight - 1) / kTileHeight;
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        bool holds = false;
+        for (int y = row * kTileHeight; y < std::min((row + 1) * kTileHeight, kHeight); ++y)
+          for (int x = column * kTileWidth; x < std::min((column + 1) * kTileWidth, kWidth); ++x)
+            holds = holds || picture.at(x, y) != 0;
+        ASSERT_EQ(changes.tiles()[row * columns + column] != 0, holds)
+            << where() << ": tile " << column << ", " << row;
+      }
+    }
+    changes.take(areas);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (picture.at(x, y) != 0) {
+          ASSERT_TRUE(covered(areas, x, y)) << where() << " misses pixel " << x << ", " << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(drawnFigures, 1000) << "most figures show something";
+}
+
+TEST(ChangedAreasTest, AnEllipseMarksExactlyTheTilesItWrites) {
+  checkEllipseMarks<std::uint8_t>(20260101);
+  checkEllipseMarks<std::uint32_t>(20261230);
 }
 
 }  // namespace
