@@ -20,11 +20,13 @@
 // takes each row's outline from its inset and the inset above it, and writes rows whose
 // span lies within the surface without clipping. A figure thus costs what shows of it.
 //
-// With TileMarks, the walk also marks the tiles it wrote, a band of tile rows at a time for
-// each half: within a band the rows' outlines of a quarter form one run of columns, from the
-// inset of the band's last row to the open end of its first, so two runs (one where they
-// meet), clipped to the surface, hold exactly the band's written pixels. A walk without marks
-// is compiled without any of it.
+// With TileMarks, the walk also marks the tiles it wrote. It keeps the insets of a block of
+// rows as it writes them and then marks each band of tile rows of either half: within a band
+// the rows' outlines of a quarter form one run of columns, from the inset of the band's last
+// row to the open end of its first, so two runs (one where they meet), clipped to the
+// surface, hold exactly the band's written pixels. A walk without marks is compiled without
+// any of it; the Cursor's steps are forced inline, since with both walks in one unit the
+// compiler would otherwise leave them out of line and slow the plain walk down.
 
 #include "host/raster/raster.h"
 
@@ -257,7 +259,7 @@ class EllipseRows {
   // The largest u of the parity of w - 1 with u²h² <= w²(h² - v²), or middleU_ - 2 when not
   // even the middle column's fits. It starts from the floating-point root, which lies within
   // a step, and lets the exact test decide in both directions.
-  std::int64_t largestU(std::int64_t v) const {
+  [[gnu::always_inline]] std::int64_t largestU(std::int64_t v) const {
     const Product restOfRow = rest(v);
     const Product bound = widthSquared_ * restOfRow;
     const auto fits = [&](std::int64_t u) { return square(u) * heightSquared_ <= bound; };
@@ -324,33 +326,42 @@ class OutlineWalk {
   }
 
   // Writes the next `count` rows, their upper and lower images as asked, and moves on; with
-  // marks, a band of rows at a time, each band's tiles marked at its end (the lower images
-  // go up the surface, so their band ends at its top row).
+  // marks, a block of rows at a time, the block's bands marked after it.
   template <bool kUpper, bool kLower>
   void walk(std::int64_t count) {
     if constexpr (!kMark || (!kUpper && !kLower)) {
-      rows<kUpper, kLower>(count);
+      rows<kUpper, kLower>(count, nullptr);
       if constexpr (kMark) marking_.upperY += count;
     } else {
-      constexpr std::int64_t kLastRow = TileMarks::kTileHeight - 1;
-      // The open end of the first row of each half's band.
-      std::int64_t upperOpen = open(), lowerOpen = upperOpen;
+      // The insets of a block of rows, after the inset of the row above it; the bands are
+      // marked from them once the block is written.
+      constexpr std::int64_t kBlock = 128;
+      std::int64_t insets[kBlock + 1];
       while (count > 0) {
-        const std::int64_t y = marking_.upperY;
-        std::int64_t n = count;
-        if (kUpper) n = std::min(n, TileMarks::kTileHeight - (y & kLastRow));
-        if (kLower) n = std::min(n, ((marking_.rowSum - y) & kLastRow) + 1);
-        rows<kUpper, kLower>(n);
+        const std::int64_t n = std::min(count, kBlock);
+        const std::int64_t firstY = marking_.upperY;
+        insets[0] = above_;
+        rows<kUpper, kLower>(n, insets + 1);
         count -= n;
         marking_.upperY += n;
-        const std::int64_t upperY = y + n - 1, lowerY = marking_.rowSum - upperY;
-        if (kUpper && (count == 0 || (upperY & kLastRow) == kLastRow)) {
-          markBand(upperY, upperOpen);
-          upperOpen = open();
+        const std::int64_t* const inset = insets + 1;
+        const auto openOf = [inset](std::int64_t i) {
+          return std::max(inset[i], inset[i - 1] - 1);
+        };
+        constexpr std::int64_t kLastRow = TileMarks::kTileHeight - 1;
+        // A band of the upper images ends at its last row, one of the lower images (which go
+        // up the surface) at its first.
+        for (std::int64_t first = 0; kUpper && first < n;) {
+          const std::int64_t y = firstY + first;
+          const std::int64_t last = std::min(n - 1, first + (kLastRow - (y & kLastRow)));
+          markBand(y, inset[last], openOf(first));
+          first = last + 1;
         }
-        if (kLower && (count == 0 || (lowerY & kLastRow) == 0)) {
-          markBand(lowerY, lowerOpen);
-          lowerOpen = open();
+        for (std::int64_t first = 0; kLower && first < n;) {
+          const std::int64_t y = marking_.rowSum - (firstY + first);
+          const std::int64_t last = std::min(n - 1, first + (y & kLastRow));
+          markBand(y, inset[last], openOf(first));
+          first = last + 1;
         }
       }
     }
@@ -358,13 +369,12 @@ class OutlineWalk {
 
   std::int64_t written() const { return written_; }
 
-  // The open end of the next row's outline in the left quarter.
-  std::int64_t open() const { return std::max(inset_, above_ - 1); }
-
  private:
+  // The rows themselves; with marks, each row's inset goes to `insets` as well.
   template <bool kUpper, bool kLower>
-  [[gnu::always_inline]] void rows(std::int64_t count) {
+  [[gnu::always_inline]] void rows(std::int64_t count, std::int64_t* insets) {
     for (; count > 0; --count) {
+      if constexpr (kMark) *insets++ = inset_;
       const std::int64_t open = std::max(inset_, above_ - 1);
       const std::int64_t mirror = width_ - 1 - open;
       if (!kUpper && !kLower) {
@@ -415,17 +425,17 @@ class OutlineWalk {
     }
   }
 
-  // Marks the band of surface row y, from the row whose open end was `open` down to the row
-  // last walked, and the mirror image of that.
-  void markBand(std::int64_t y, std::int64_t open) {
+  // Marks the band of surface row y whose rows' outlines in the left quarter run from column
+  // `inset` (of its last row) to column `open` (of its first), and their mirror images.
+  void markBand(std::int64_t y, std::int64_t inset, std::int64_t open) {
     std::uint8_t* const tiles =
         marking_.marks.tiles + (y >> TileMarks::kRowShift) * marking_.marks.columns;
-    std::int64_t leftFirst = left_ + above_, leftLast = left_ + open;
+    std::int64_t leftFirst = left_ + inset, leftLast = left_ + open;
     std::int64_t rightFirst = left_ + width_ - 1 - open;
-    std::int64_t rightLast = left_ + width_ - 1 - above_;
+    std::int64_t rightLast = left_ + width_ - 1 - inset;
     const bool meet = rightFirst <= leftLast + 1;
     // Most bands lie within the surface's columns, as their widest row does.
-    if (above_ < safeInset_) [[unlikely]] {
+    if (inset < safeInset_) [[unlikely]] {
       leftFirst = std::max<std::int64_t>(leftFirst, 0);
       leftLast = std::min(leftLast, surfaceWidth_ - 1);
       rightFirst = std::max<std::int64_t>(rightFirst, 0);
@@ -446,7 +456,6 @@ class OutlineWalk {
     }
   }
 
- private:
   // The tiles of columns first..last (first <= last) of the surface. Most runs are a few
   // tiles, which one word ORed in place marks (the map has a word of slack at its end).
   static void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {

@@ -53,10 +53,11 @@ template <class Pixel>
 int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour);
 
 // A map of the framebuffer's tiles, kTileWidth × kTileHeight pixels each: one byte a tile, row
-// after row of `columns` tiles, enough rows and columns for the whole framebuffer. A figure
-// drawn with it sets the byte of every tile that holds a pixel the call wrote to 1, and of no
-// other: the record of what changed comes from the walk itself, a band of kTileHeight rows at
-// a time, at a small part of the walk's own cost.
+// after row of `columns` tiles, enough rows and columns for the whole framebuffer, and at
+// least 7 bytes to spare after the last tile (runs of tiles are marked a word at a time, the
+// bytes beyond a run left as they were). A figure drawn with it sets the byte of every tile
+// that holds a pixel the call wrote to 1, and of no other: the record of what changed comes
+// from the walk itself, a band of kTileHeight rows at a time, at a small part of its cost.
 struct TileMarks {
   static constexpr int kColumnShift = 2;
   static constexpr int kRowShift = 3;
