@@ -26,8 +26,10 @@
 // that can fail.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -119,8 +121,19 @@ struct Frame {
     if (y < barRows) {
       std::copy_n(bar + offset(x, y), count, to);
     } else if (indices != nullptr) {
+      // Four indices a load: the copy of a changed area is the most a full-screen frame does.
       const std::uint8_t* from = indices + offset(x, y - barRows);
-      for (int i = 0; i < count; ++i)
+      int i = 0;
+      for (; i + 4 <= count; i += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, from + i, sizeof four);
+        constexpr bool kLittle = std::endian::native == std::endian::little;
+        to[i] = palette[(four >> (kLittle ? 0 : 24)) & 0xFF];
+        to[i + 1] = palette[(four >> (kLittle ? 8 : 16)) & 0xFF];
+        to[i + 2] = palette[(four >> (kLittle ? 16 : 8)) & 0xFF];
+        to[i + 3] = palette[(four >> (kLittle ? 24 : 0)) & 0xFF];
+      }
+      for (; i < count; ++i)
         to[i] = palette[from[i]];
     } else {
       std::copy_n(pixels + offset(x, y - barRows), count, to);
