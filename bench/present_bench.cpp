@@ -49,6 +49,7 @@ class KeptFrame final : public FrameSource {
     frame_.changed = areas_;
   }
   Frame currentFrame() override { return frame_; }
+  std::size_t areaCount() const { return areas_.size(); }
   std::int64_t changedPixels() const {
     std::int64_t total = 0;
     for (const Area& area : areas_)
@@ -132,6 +133,7 @@ void present(benchmark::State& state, KeptFrame& kept, int width, int height) {
   state.counters["pixels"] =
       benchmark::Counter(static_cast<double>(screen.presented().pixels - before) /
                          static_cast<double>(state.iterations()));
+  state.counters["areas"] = static_cast<double>(kept.areaCount());
   screen.close();
 }
 

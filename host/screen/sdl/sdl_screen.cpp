@@ -92,7 +92,13 @@ Modifiers modifiersFor(Uint16 mod) {
 // How long the speed label stays after a speed key.
 constexpr Time kOverlayTime = std::chrono::milliseconds{1500};
 // pollEvent() asks SDL for new input at most this often; the program polls after every step.
-constexpr Time kPumpInterval = std::chrono::milliseconds{4};
+// Each frame pumps as well, so input waits half a frame at most, and asking costs a round of
+// system calls.
+constexpr Time kPumpInterval = std::chrono::milliseconds{8};
+// Areas of one band of rows closer than this many pixels go to the display as one rectangle:
+// each rectangle is a request to the display server, while the pixels between, which are not
+// copied here, cost the server next to nothing.
+constexpr int kJoinedGap = 64;
 // While nothing is shown (minimised, no window) the hooks still run this often.
 constexpr Time kHiddenInterval = std::chrono::milliseconds{16};
 
@@ -550,7 +556,13 @@ bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::stri
   for (const Area& area : areas_) {
     const SDL_Rect rect = clipped(area, width, height);
     if (rect.w <= 0 || rect.h <= 0) continue;
-    s.rects.push_back(rect);
+    // Areas come a band of rows at a time, left to right.
+    SDL_Rect* last = s.rects.empty() ? nullptr : &s.rects.back();
+    if (last != nullptr && last->y == rect.y && last->h == rect.h && rect.x >= last->x &&
+        rect.x - (last->x + last->w) <= kJoinedGap)
+      last->w = std::max(last->w, rect.x + rect.w - last->x);
+    else
+      s.rects.push_back(rect);
     presented_.pixels += static_cast<std::uint64_t>(rect.w) * static_cast<std::uint64_t>(rect.h);
     if (!sameFormat) s.row.resize(static_cast<std::size_t>(rect.w));
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
