@@ -2,11 +2,12 @@
 
 // setPixel of one device context without the call: what the pixel needs of the device
 // context and its window (origin, client, changed areas, the work counters), copied where a
-// caller can reach it inline. The System hands it out (System::directPixels) and keeps it
-// honest: every call that moves the origin, resizes or destroys the window or releases the
-// device context puts it out of force, and the next pixel then goes through
-// System::setPixel, which puts it back in force for the window as it now is. It is never in
-// force while the System traces, so that every pixel is traced.
+// caller can reach it inline: a caller keeps it among its own members, and the System, which
+// knows of it for as long as both live, keeps it honest: every call that moves the origin,
+// resizes or destroys the window or releases the device context puts it out of force, and
+// the next pixel then goes through System::setPixel, which puts it back in force for the
+// window as it now is. It is never in force while the System traces, so that every pixel is
+// traced.
 //
 // A pixel it draws does exactly what setPixel would: the pixel, its tile of the client's
 // changed areas, the call and the pixel counted; one off the client counts the call alone.
@@ -26,7 +27,8 @@ constexpr std::uint32_t clientValue(COLORREF colour) {
 
 class DirectPixels {
  public:
-  DirectPixels(System& system, HDC dc) : system_(system), dc_(dc) {}
+  DirectPixels(System& system, HDC dc);
+  ~DirectPixels();
   DirectPixels(const DirectPixels&) = delete;
   DirectPixels& operator=(const DirectPixels&) = delete;
 
@@ -70,7 +72,7 @@ class DirectPixels {
 
   [[gnu::noinline]] void plotThroughSystem(int x, int y);
 
-  System& system_;
+  System* system_;  // null once the System is gone
   HDC dc_;
   COLORREF colour_ = 0;
   bool inForce_ = false;

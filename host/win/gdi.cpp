@@ -48,8 +48,17 @@ const System::GdiObject* System::findObject(HGDIOBJ object) const {
 }
 
 System::Window* System::windowOfDc(HDC dc) {
+  // The program draws on one device context, so the window of the last one is kept at hand
+  // (except while tracing, when setPixel must not find it there).
+  State::Gdi& gdi = state_->gdi;
+  if (dc.value == gdi.pixelDc) return gdi.pixelWindow;
   // A window's own device context carries the window's number.
-  return findWindow(HWND{dc.value});
+  Window* window = findWindow(HWND{dc.value});
+  if (window != nullptr && !options_.trace) {
+    gdi.pixelDc = dc.value;
+    gdi.pixelWindow = window;
+  }
+  return window;
 }
 
 HDC System::getDC(HWND window) {
@@ -176,15 +185,9 @@ inline COLORREF System::plotOnClient(Window& window, int x, int y, COLORREF colo
 // The first pixel of a device context, or any pixel while tracing: the window is looked up
 // and remembered for the pixels that follow.
 COLORREF System::setPixelLookingUp(HDC dc, int x, int y, COLORREF colour) {
-  State::Gdi& gdi = state_->gdi;
   Window* window = windowOfDc(dc);
   if (window == nullptr) return 0xFFFFFFFF;
-  if (options_.trace) {
-    options_.trace->pixel(x, y, colour);
-  } else {
-    gdi.pixelDc = dc.value;
-    gdi.pixelWindow = window;
-  }
+  if (options_.trace) options_.trace->pixel(x, y, colour);
   return plotOnClient(*window, x, y, colour);
 }
 
@@ -199,14 +202,24 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
   return plotOnClient(*gdi.pixelWindow, x, y, colour);
 }
 
-DirectPixels& System::directPixels(HDC dc) {
-  for (DirectPixels& direct : state_->gdi.direct)
-    if (direct.dc() == dc) return direct;
-  return state_->gdi.direct.emplace_back(*this, dc);
+DirectPixels::DirectPixels(System& system, HDC dc) : system_(&system), dc_(dc) {
+  system.attachDirectPixels(*this);
+}
+
+DirectPixels::~DirectPixels() {
+  if (system_ != nullptr) system_->detachDirectPixels(*this);
 }
 
 void DirectPixels::plotThroughSystem(int x, int y) {
-  system_.setPixel(*this, x, y, colour_);
+  if (system_ != nullptr) system_->setPixel(*this, x, y, colour_);
+}
+
+void System::attachDirectPixels(DirectPixels& direct) {
+  state_->gdi.direct.push_back(&direct);
+}
+
+void System::detachDirectPixels(DirectPixels& direct) {
+  std::erase(state_->gdi.direct, &direct);
 }
 
 COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
@@ -229,8 +242,8 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
 }
 
 void System::putDirectPixelsOutOfForce() {
-  for (DirectPixels& direct : state_->gdi.direct)
-    direct.putOutOfForce();
+  for (DirectPixels* direct : state_->gdi.direct)
+    direct->putOutOfForce();
 }
 
 BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {

@@ -41,7 +41,7 @@ class HandleTable {
       slots_.emplace_back();
     } else if (freedCount_ > 0) {
       slot = freed_[freedFirst_];
-      freedFirst_ = (freedFirst_ + 1) % kCapacity;
+      freedFirst_ = freedFirst_ + 1 == kCapacity ? 0 : freedFirst_ + 1;
       --freedCount_;
     } else {
       return 0;
@@ -75,7 +75,9 @@ class HandleTable {
     if (slot == nullptr) return nullptr;
     std::unique_ptr<T> record = std::move(slot->record);
     slot->generation = static_cast<std::uint16_t>((slot->generation + 1) % kGenerations);
-    freed_[(freedFirst_ + freedCount_) % kCapacity] =
+    // The ring holds at most kCapacity, so one subtraction wraps the end.
+    const std::size_t end = freedFirst_ + freedCount_;
+    freed_[end >= kCapacity ? end - kCapacity : end] =
         static_cast<std::size_t>(slot - slots_.data());
     ++freedCount_;
     --live_;

@@ -45,6 +45,11 @@ System::System(screen::Screen& screen, std::span<const ResourceEntry> resources,
 System::~System() {
   // The screen outlives the platform; it must not ask a platform that is gone for pictures.
   if (state_->windows.main) screen_.setFrameSource(nullptr);
+  // Direct pixels that outlive it draw nothing from now on.
+  for (DirectPixels* direct : state_->gdi.direct) {
+    direct->putOutOfForce();
+    direct->system_ = nullptr;
+  }
 }
 
 }  // namespace kolra::win

@@ -119,8 +119,8 @@ struct System::State {
     HGDIOBJ stockBlackBrush;
     HGDIOBJ stockNullBrush;
     HGDIOBJ stockBlackPen;
-    // The device context the last pixel went to and its window, so that the next pixel of
-    // the same one, nearly always, needs no lookup; cleared when that window goes.
+    // The device context the last drawing call went to and its window, so that the next
+    // call on the same one, nearly always, needs no lookup; cleared when that window goes.
     // kNoPixelDc, beyond every 16-bit handle, while there is none.
     static constexpr std::uint32_t kNoPixelDc = 0x10000;
     // Never set while tracing, so that every pixel is then traced.
@@ -134,8 +134,9 @@ struct System::State {
     // platform starts with room for two.
     static constexpr std::size_t kSparePens = 2;
     std::vector<std::unique_ptr<GdiObject>> sparePens;
-    // What directPixels handed out, one for each device context asked for; never moved.
-    std::deque<DirectPixels> direct;
+    // The direct pixels that callers keep, which every change of origin, client or window
+    // puts out of force.
+    std::vector<DirectPixels*> direct;
   } gdi;
 
   // Frame composition: the menu bar as last composed and what it was composed for, the

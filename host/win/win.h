@@ -303,9 +303,6 @@ class System : public screen::FrameSource {
   DWORD setViewportOrg(HDC dc, int x, int y);
   // The colour set, or 0xFFFFFFFF when the point lies outside the client area.
   COLORREF setPixel(HDC dc, int x, int y, COLORREF colour);
-  // setPixel without the call, for a caller that draws pixel after pixel on one device
-  // context (direct_pixels.h); it lives as long as the System.
-  DirectPixels& directPixels(HDC dc);
   // Outlines in the selected pen, right and bottom edges excluded; the inside is not painted.
   BOOL rectangle(HDC dc, int left, int top, int right, int bottom);
   BOOL ellipse(HDC dc, int left, int top, int right, int bottom);
@@ -363,6 +360,9 @@ class System : public screen::FrameSource {
   Window* windowOfDc(HDC dc);
   [[gnu::noinline]] COLORREF setPixelLookingUp(HDC dc, int x, int y, COLORREF colour);
   COLORREF plotOnClient(Window& window, int x, int y, COLORREF colour);
+  // Direct pixels made and going away.
+  void attachDirectPixels(DirectPixels& direct);
+  void detachDirectPixels(DirectPixels& direct);
   // The pixels of direct pixels out of force: setPixel on their device context, then back in
   // force for its window as it is now.
   COLORREF setPixel(DirectPixels& direct, int x, int y, COLORREF colour);

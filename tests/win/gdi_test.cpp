@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "host/win/direct_pixels.h"
@@ -251,8 +252,7 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
     SCOPED_TRACE(style == 0 ? "a common device context" : "an own device context");
     UntracedPlatform direct(style);
     UntracedPlatform reference(style);
-    DirectPixels* pixels = &direct.system.directPixels(direct.dc);
-    EXPECT_EQ(pixels, &direct.system.directPixels(direct.dc)) << "one for each device context";
+    auto pixels = std::make_unique<DirectPixels>(direct.system, direct.dc);
     direct.pump();
     reference.pump();
     COLORREF colour = 0x00D6296B;
@@ -324,15 +324,26 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
     reference.dc = destroyed;
     drawAndCompare("another window open, on the device context of the one destroyed");
     reference.dc = reference.system.getDC(reference.window);
-    pixels = &direct.system.directPixels(direct.dc);
+    pixels = std::make_unique<DirectPixels>(direct.system, direct.dc);
     pixels->setColour(colour);
     drawAndCompare("on the other window's device context");
   }
 }
 
+// Direct pixels kept past the end of their platform draw nothing and go without a fault.
+TEST(GdiDirectPixels, OutlivingThePlatformTheyDrawNothing) {
+  auto platform = std::make_unique<UntracedPlatform>(UINT{CS_OWNDC});
+  DirectPixels pixels(platform->system, platform->dc);
+  pixels.plot(0, 0);
+  EXPECT_TRUE(pixels.inForce());
+  platform.reset();
+  EXPECT_FALSE(pixels.inForce());
+  pixels.plot(0, 0);
+}
+
 // While the platform traces, every pixel is traced: its direct pixels never come into force.
 TEST_F(GdiTest, DirectPixelsStayOutOfForceWhileTracing) {
-  DirectPixels& pixels = system.directPixels(dc);
+  DirectPixels pixels(system, dc);
   pixels.setColour(0x00FFFFFF);
   for (int i = 0; i < 3; ++i)
     pixels.plot(i, 0);
