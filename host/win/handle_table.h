@@ -9,14 +9,13 @@
 // Slots are used fresh until all kCapacity have been; after that the slot freed longest ago
 // is reused first, so a handle's number comes back only after every slot has gone round all
 // its generations. Records live on the heap, so a record found stays where it is while other
-// handles come and go. The slots and the line of freed ones take their whole room at the
-// first record, so that adding and removing records allocates nothing after that: a
-// program that replaces its pen at every colour change must not cost an allocation a step.
+// handles come and go. The slots and the line of freed ones take their whole room when the
+// table is made, so that adding and removing records allocates nothing: a program that
+// replaces its pen at every colour change must not cost an allocation a step.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace kolra::win {
 
@@ -29,16 +28,21 @@ class HandleTable {
   static constexpr std::size_t kCapacity = kIndexMask;
   static constexpr std::uint16_t kGenerations = 1u << (16 - kIndexBits);
 
+  // Slot 0 stays empty, so that a handle's index field is its slot and handle 0 finds
+  // nothing without a test of its own.
+  HandleTable()
+      : slots_(std::make_unique<Slot[]>(kCapacity + 1)),
+        freed_(std::make_unique<std::uint16_t[]>(kCapacity)) {}
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+  ~HandleTable() { clear(); }
+
   // The new record's handle, or 0 when every slot is taken.
   std::uint16_t add(std::unique_ptr<T> record) {
-    if (slots_.capacity() < kCapacity) {
-      slots_.reserve(kCapacity);
-      freed_.resize(kCapacity);
-    }
     std::size_t slot;
-    if (slots_.size() < kCapacity) {
-      slot = slots_.size();
-      slots_.emplace_back();
+    if (used_ < kCapacity) {
+      slot = ++used_;
+      slots_[slot].handle = static_cast<std::uint16_t>(slot);  // generation 0
     } else if (freedCount_ > 0) {
       slot = freed_[freedFirst_];
       freedFirst_ = freedFirst_ + 1 == kCapacity ? 0 : freedFirst_ + 1;
@@ -46,19 +50,16 @@ class HandleTable {
     } else {
       return 0;
     }
-    slots_[slot].record = std::move(record);
-    ++live_;
-    return handleOf(slot);
+    // A slot in use or freed holds no record, so nothing is deleted here.
+    slots_[slot].record = record.release();
+    return slots_[slot].handle;
   }
 
   T* find(std::uint16_t handle) {
-    Slot* slot = slotOf(handle);
-    return slot ? slot->record.get() : nullptr;
+    const Slot& slot = slots_[handle & kIndexMask];
+    return slot.record != nullptr && slot.handle == handle ? slot.record : nullptr;
   }
-  const T* find(std::uint16_t handle) const {
-    const Slot* slot = const_cast<HandleTable*>(this)->slotOf(handle);
-    return slot ? slot->record.get() : nullptr;
-  }
+  const T* find(std::uint16_t handle) const { return const_cast<HandleTable*>(this)->find(handle); }
   bool contains(std::uint16_t handle) const { return find(handle) != nullptr; }
 
   // Deletes the record; its handle finds nothing from now on. False for a handle that finds
@@ -71,67 +72,71 @@ class HandleTable {
   // As remove, but hands the record over instead of deleting it, so that its storage can
   // serve a new record.
   std::unique_ptr<T> take(std::uint16_t handle) {
-    Slot* slot = slotOf(handle);
-    if (slot == nullptr) return nullptr;
-    std::unique_ptr<T> record = std::move(slot->record);
-    slot->generation = static_cast<std::uint16_t>((slot->generation + 1) % kGenerations);
+    if (find(handle) == nullptr) return nullptr;
+    return takeFound(handle);
+  }
+  // take for a handle that find has just found.
+  std::unique_ptr<T> takeFound(std::uint16_t handle) {
+    const std::size_t index = handle & kIndexMask;
+    Slot& slot = slots_[index];
+    std::unique_ptr<T> record(slot.record);
+    slot.record = nullptr;
+    // The next generation of the slot: the handle it will issue when it is reused.
+    const unsigned generation = (handle >> kIndexBits) + 1u;
+    slot.handle = static_cast<std::uint16_t>((generation % kGenerations) << kIndexBits | index);
     // The ring holds at most kCapacity, so one subtraction wraps the end.
     const std::size_t end = freedFirst_ + freedCount_;
-    freed_[end >= kCapacity ? end - kCapacity : end] =
-        static_cast<std::size_t>(slot - slots_.data());
+    freed_[end >= kCapacity ? end - kCapacity : end] = static_cast<std::uint16_t>(index);
     ++freedCount_;
-    --live_;
     return record;
   }
 
   void clear() {
-    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
-      if (slots_[slot].record) remove(handleOf(slot));
+    for (std::size_t slot = 1; slot <= used_; ++slot)
+      if (slots_[slot].record) remove(slots_[slot].handle);
   }
 
-  std::size_t size() const { return live_; }
-  bool empty() const { return live_ == 0; }
+  // Counted when asked, which is seldom, so that adding and taking a record need not count.
+  std::size_t size() const {
+    std::size_t live = 0;
+    forEach([&live](std::uint16_t, const T&) { ++live; });
+    return live;
+  }
+  bool empty() const {
+    return findIf([](const T&) { return true; }) == 0;
+  }
 
   // Calls visit(handle, record) for every live record in slot order, which is the order of
   // creation until slots are reused. visit must not add or remove records.
   template <class Visit>
   void forEach(Visit&& visit) const {
-    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
-      if (slots_[slot].record) visit(handleOf(slot), *slots_[slot].record);
+    for (std::size_t slot = 1; slot <= used_; ++slot)
+      if (slots_[slot].record) visit(slots_[slot].handle, *slots_[slot].record);
   }
 
   // The first live record in slot order for which test(record) holds, as its handle; or 0.
   template <class Test>
   std::uint16_t findIf(Test&& test) const {
-    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
-      if (slots_[slot].record && test(*slots_[slot].record)) return handleOf(slot);
+    for (std::size_t slot = 1; slot <= used_; ++slot)
+      if (slots_[slot].record && test(*slots_[slot].record)) return slots_[slot].handle;
     return 0;
   }
 
  private:
+  // The record is owned by the table while it is in a slot (null in a freed one), so that
+  // adding and taking records is a few loads and stores. A slot keeps the handle it issued
+  // last, or once freed the one it will issue next.
   struct Slot {
-    std::unique_ptr<T> record;
-    std::uint16_t generation = 0;
+    T* record = nullptr;
+    std::uint16_t handle = 0;
   };
 
-  std::uint16_t handleOf(std::size_t slot) const {
-    return static_cast<std::uint16_t>(slots_[slot].generation << kIndexBits | (slot + 1));
-  }
-
-  Slot* slotOf(std::uint16_t handle) {
-    const std::size_t index = handle & kIndexMask;
-    if (index == 0 || index > slots_.size()) return nullptr;
-    Slot& slot = slots_[index - 1];
-    if (!slot.record || slot.generation != handle >> kIndexBits) return nullptr;
-    return &slot;
-  }
-
-  std::vector<Slot> slots_;
+  std::unique_ptr<Slot[]> slots_;
+  std::size_t used_ = 0;  // slots used so far, from slot 1
   // Freed slots in the order they were freed: a ring of freedCount_ from freedFirst_.
-  std::vector<std::size_t> freed_;
+  std::unique_ptr<std::uint16_t[]> freed_;
   std::size_t freedFirst_ = 0;
   std::size_t freedCount_ = 0;
-  std::size_t live_ = 0;
 };
 
 }  // namespace kolra::win
