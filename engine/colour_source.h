@@ -10,8 +10,13 @@ namespace kolra {
 // again, so every run draws the same sequence.
 class ColourSource {
  public:
-  // 0 to 32767; advances randomState.
-  Int16 nextRandom();
+  // 0 to 32767; advances randomState. Inline, so that a caller sees the value is never
+  // negative: a colour is three draws, each taken mod 255.
+  Int16 nextRandom() {
+    // Unsigned arithmetic, so the product wraps modulo 2^32 by definition.
+    randomState = randomState * 214013u + 2531011u;
+    return Int16(static_cast<int>((randomState >> 16) & 0x7FFFu));
+  }
 
   std::uint32_t randomState = 1;
 };
