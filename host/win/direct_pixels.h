@@ -45,7 +45,7 @@ class DirectPixels {
     if (deviceX < width_ && deviceY < height_) [[likely]] {
       pixels_[deviceY * width_ + deviceX] = value_;
       tiles_[(deviceY >> kRowShift) * tileColumns_ + (deviceX >> kColumnShift)] = 1;
-      ++*written_;
+      ++written_;
       return;
     }
     if (inForce_) [[likely]] {
@@ -88,9 +88,10 @@ class DirectPixels {
   std::uint8_t* tiles_ = nullptr;
   std::uint64_t tileColumns_ = 0;
   // What the System's drawing calls did since the last yield; each pixel written here is a
-  // call and a pixel of it, counted on its own and added in at the yield.
+  // call and a pixel of it, counted on its own and added in at the yield. Only the direct
+  // pixels the System counts are in force.
   screen::Work* work_ = nullptr;
-  std::uint64_t* written_ = nullptr;
+  std::uint64_t written_ = 0;
 };
 
 }  // namespace kolra::win

@@ -40,25 +40,32 @@ int device(int logical, int origin) {
 }  // namespace
 
 System::GdiObject* System::findObject(HGDIOBJ object) {
-  return state_->gdi.objects.find(object.value);
+  return gdiObjects_.find(object.value);
 }
 
 const System::GdiObject* System::findObject(HGDIOBJ object) const {
-  return state_->gdi.objects.find(object.value);
+  return gdiObjects_.find(object.value);
 }
 
 System::Window* System::windowOfDc(HDC dc) {
   // The program draws on one device context, so the window of the last one is kept at hand
   // (except while tracing, when setPixel must not find it there).
-  State::Gdi& gdi = state_->gdi;
-  if (dc.value == gdi.pixelDc) return gdi.pixelWindow;
+  if (dc.value == pixelDc_) [[likely]]
+    return pixelWindow_;
+  return windowOfOtherDc(dc);
+}
+
+System::Window* System::windowOfOtherDc(HDC dc) {
   // A window's own device context carries the window's number.
   Window* window = findWindow(HWND{dc.value});
-  if (window != nullptr && !options_.trace) {
-    gdi.pixelDc = dc.value;
-    gdi.pixelWindow = window;
-  }
+  if (window != nullptr && !options_.trace) keepPixelDc(dc, window);
   return window;
+}
+
+void System::keepPixelDc(HDC dc, Window* window) {
+  pixelDc_ = window != nullptr ? dc.value : kNoPixelDc;
+  pixelDcRecord_ = window != nullptr ? &window->dc : nullptr;
+  pixelWindow_ = window;
 }
 
 HDC System::getDC(HWND window) {
@@ -70,8 +77,11 @@ int System::releaseDC(HWND window, HDC dc) {
   Window* record = findWindow(window);
   if (record == nullptr || dc.value != window.value) return 0;
   // A class without its own device context gets a fresh one at every getDC.
-  if ((record->windowClass->style & CS_OWNDC) == 0)
+  if ((record->windowClass->style & CS_OWNDC) == 0) {
+    countSelection(findObject(record->dc.pen), -1);
+    countSelection(findObject(record->dc.brush), -1);
     record->dc = DeviceContext{0, 0, state_->gdi.stockBlackPen, state_->gdi.stockWhiteBrush};
+  }
   putDirectPixelsOutOfForce();
   return 1;
 }
@@ -92,60 +102,39 @@ HGDIOBJ System::getStockObject(int object) {
   }
 }
 
-HPEN System::createPen(int style, int width, COLORREF colour) {
-  // Solid pens one pixel wide (0 means one pixel) are the only ones drawn here.
-  if (style != PS_SOLID || width < 0 || width > 1) return {};
-  // The record of a deleted pen serves again: the program replaces its pen at every colour
-  // change, and that must not cost an allocation.
-  State::Gdi& gdi = state_->gdi;
-  std::unique_ptr<GdiObject> object;
-  if (gdi.sparePens.empty()) {
-    object = std::make_unique<GdiObject>();
-  } else {
-    object = std::move(gdi.sparePens.back());
-    gdi.sparePens.pop_back();
-    // A spare was a pen: it has no picture to let go of.
-    object->stock = false;
-    object->hollow = false;
-  }
+HPEN System::createPenRecord(COLORREF colour) {
+  auto object = std::make_unique<GdiObject>();
   object->kind = GdiObject::Kind::pen;
   object->colour = colour & 0x00FFFFFF;
-  const std::uint16_t handle = gdi.objects.add(std::move(object));
-  return HPEN(HGDIOBJ{handle});
+  return HPEN(HGDIOBJ{gdiObjects_.add(std::move(object))});
 }
 
-HGDIOBJ System::selectObject(HDC dc, HGDIOBJ object) {
+HGDIOBJ System::selectObjectLookingUp(HDC dc, HGDIOBJ object) {
   Window* window = windowOfDc(dc);
-  const GdiObject* record = findObject(object);
+  GdiObject* record = findObject(object);
   if (window == nullptr || record == nullptr) return {};
-  HGDIOBJ replaced;
-  if (record->kind == GdiObject::Kind::pen) {
-    replaced = window->dc.pen;
-    window->dc.pen = object;
-  } else if (record->kind == GdiObject::Kind::brush) {
-    replaced = window->dc.brush;
-    window->dc.brush = object;
-  }
   // A bitmap goes only into a memory device context, which this platform does not offer.
+  if (record->kind == GdiObject::Kind::bitmap) return {};
+  HGDIOBJ& selected = record->kind == GdiObject::Kind::pen ? window->dc.pen : window->dc.brush;
+  const HGDIOBJ replaced = selected;
+  selected = object;
+  countSelection(record, 1);
+  countSelection(findObject(replaced), -1);
   return replaced;
 }
 
-BOOL System::deleteObject(HGDIOBJ object) {
+BOOL System::deleteOtherObject(HGDIOBJ object) {
   const GdiObject* record = findObject(object);
   if (record == nullptr) return 0;
   if (record->stock) return 1;  // stock objects live for ever
   // An object still selected somewhere stays: deleting it would leave the device context
   // drawing with an object that no longer exists.
-  if (state_->windows.records.findIf([object](const Window& window) {
-        return window.dc.pen == object || window.dc.brush == object;
-      }))
-    return 0;
+  if (record->selections != 0) return 0;
   // A bitmap may be on the menu bar, which then shows without it.
   if (record->kind == GdiObject::Kind::bitmap) state_->frame.barStale = true;
-  std::unique_ptr<GdiObject> taken = state_->gdi.objects.take(object.value);
-  std::vector<std::unique_ptr<GdiObject>>& spares = state_->gdi.sparePens;
-  if (taken->kind == GdiObject::Kind::pen && spares.size() < State::Gdi::kSparePens)
-    spares.push_back(std::move(taken));
+  std::unique_ptr<GdiObject> taken = gdiObjects_.take(object.value);
+  if (taken->kind == GdiObject::Kind::pen && sparePenCount_ < kSparePens)
+    sparePens_[sparePenCount_++] = taken.release();
   return 1;
 }
 
@@ -196,10 +185,9 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
   // nearly always the one of the last pixel, whose window is at hand, and then nothing is
   // called; the rest goes out of line.
   // While tracing there is no such device context, and every pixel takes the long way.
-  State::Gdi& gdi = state_->gdi;
-  if (dc.value != gdi.pixelDc) [[unlikely]]
+  if (dc.value != pixelDc_) [[unlikely]]
     return setPixelLookingUp(dc, x, y, colour);
-  return plotOnClient(*gdi.pixelWindow, x, y, colour);
+  return plotOnClient(*pixelWindow_, x, y, colour);
 }
 
 DirectPixels::DirectPixels(System& system, HDC dc) : system_(&system), dc_(dc) {
@@ -219,6 +207,7 @@ void System::attachDirectPixels(DirectPixels& direct) {
 }
 
 void System::detachDirectPixels(DirectPixels& direct) {
+  if (directPixelsWritten_ == &direct.written_) stopCountingDirectPixels();
   std::erase(state_->gdi.direct, &direct);
 }
 
@@ -227,6 +216,12 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
   // Back in force for the window as it is now, unless every pixel must be traced.
   Window* window = windowOfDc(direct.dc());
   if (window == nullptr || options_.trace) return result;
+  // The System counts the pixels of one direct pixels at a time, and only those are in force.
+  if (directPixelsWritten_ != &direct.written_) {
+    stopCountingDirectPixels();
+    putDirectPixelsOutOfForce();
+    directPixelsWritten_ = &direct.written_;
+  }
   direct.inForce_ = true;
   direct.originX_ = window->dc.originX;
   direct.originY_ = window->dc.originY;
@@ -237,7 +232,6 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
   direct.tiles_ = window->changes.tiles();
   direct.tileColumns_ = static_cast<std::uint64_t>(window->changes.tileColumns());
   direct.work_ = &work_;
-  direct.written_ = &directPixelsWritten_;
   return result;
 }
 

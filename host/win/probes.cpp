@@ -79,7 +79,7 @@ std::optional<DeviceContext> Inspector::deviceContext(HDC dc) const {
 
 int Inspector::livePens() const {
   int count = 0;
-  system_.state_->gdi.objects.forEach([&count](std::uint16_t, const System::GdiObject& object) {
+  system_.gdiObjects_.forEach([&count](std::uint16_t, const System::GdiObject& object) {
     count += object.kind == System::GdiObject::Kind::pen && !object.stock ? 1 : 0;
   });
   return count;
@@ -87,7 +87,7 @@ int Inspector::livePens() const {
 
 int Inspector::liveBitmaps() const {
   int count = 0;
-  system_.state_->gdi.objects.forEach([&count](std::uint16_t, const System::GdiObject& object) {
+  system_.gdiObjects_.forEach([&count](std::uint16_t, const System::GdiObject& object) {
     count += object.kind == System::GdiObject::Kind::bitmap ? 1 : 0;
   });
   return count;

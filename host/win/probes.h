@@ -8,7 +8,6 @@
 
 #include "host/raster/framebuffer.h"
 #include "host/screen/screen.h"
-#include "host/win/device_context.h"
 #include "host/win/menu_layout.h"
 #include "host/win/win.h"
 

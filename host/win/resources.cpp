@@ -23,7 +23,7 @@ HBITMAP System::loadBitmap(HINSTANCE /*instance*/, std::string_view name) {
   auto object = std::make_unique<GdiObject>();
   object->kind = GdiObject::Kind::bitmap;
   object->picture = std::move(*picture);
-  return HBITMAP(HGDIOBJ{state_->gdi.objects.add(std::move(object))});
+  return HBITMAP(HGDIOBJ{gdiObjects_.add(std::move(object))});
 }
 
 HACCEL System::loadAccelerators(HINSTANCE /*instance*/, std::string_view name) {

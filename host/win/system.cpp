@@ -23,28 +23,30 @@ System::System(screen::Screen& screen, std::span<const ResourceEntry> resources,
                SystemOptions options)
     : screen_(screen), resources_(resources), options_(options), state_(std::make_unique<State>()) {
   State::Gdi& gdi = state_->gdi;
-  auto stock = [&gdi](GdiObject::Kind kind, COLORREF colour, bool hollow) {
+  auto stock = [this](GdiObject::Kind kind, COLORREF colour, bool hollow) {
     auto object = std::make_unique<GdiObject>();
     object->kind = kind;
     object->stock = true;
     object->colour = colour;
     object->hollow = hollow;
-    return HGDIOBJ{gdi.objects.add(std::move(object))};
+    object->selections = 1;
+    return HGDIOBJ{gdiObjects_.add(std::move(object))};
   };
   gdi.stockWhiteBrush = stock(GdiObject::Kind::brush, 0x00FFFFFF, false);
   gdi.stockBlackBrush = stock(GdiObject::Kind::brush, 0, false);
   gdi.stockNullBrush = stock(GdiObject::Kind::brush, 0, true);
   gdi.stockBlackPen = stock(GdiObject::Kind::pen, 0, false);
-  // Room for the program's pens from the start: the one in use, and the next, which is made
-  // before the one it replaces is deleted.
-  gdi.sparePens.reserve(State::Gdi::kSparePens);
-  for (std::size_t i = 0; i < State::Gdi::kSparePens; ++i)
-    gdi.sparePens.push_back(std::make_unique<GdiObject>());
+  // Room for the program's pens from the start.
+  for (GdiObject*& spare : sparePens_)
+    spare = new GdiObject;
+  sparePenCount_ = kSparePens;
 }
 
 System::~System() {
   // The screen outlives the platform; it must not ask a platform that is gone for pictures.
   if (state_->windows.main) screen_.setFrameSource(nullptr);
+  for (std::size_t i = 0; i < sparePenCount_; ++i)
+    delete sparePens_[i];
   // Direct pixels that outlive it draw nothing from now on.
   for (DirectPixels* direct : state_->gdi.direct) {
     direct->putOutOfForce();

@@ -10,7 +10,6 @@
 
 #include "host/raster/framebuffer.h"
 #include "host/screen/changed_areas.h"
-#include "host/win/device_context.h"
 #include "host/win/direct_pixels.h"
 #include "host/win/handle_table.h"
 #include "host/win/resource_formats.h"
@@ -50,15 +49,6 @@ struct System::Menu {
   };
   std::vector<Item> items;
   HWND owner;  // the window the menu is attached to, if any
-};
-
-struct System::GdiObject {
-  enum class Kind { pen, brush, bitmap };
-  Kind kind = Kind::pen;
-  bool stock = false;
-  COLORREF colour = 0;             // pens and brushes
-  bool hollow = false;             // the null brush
-  raster::RgbFramebuffer picture;  // bitmaps, 0x00RRGGBB
 };
 
 struct System::Queued {
@@ -112,28 +102,17 @@ struct System::State {
     HandleTable<std::vector<AcceleratorEntry>> acceleratorTables;
   } menus;
 
-  // GDI objects share one numbering; the stock ones live as long as the platform.
+  // The stock GDI objects (the objects themselves are the System's, beside the device
+  // context of the last drawing call: win.h).
   struct Gdi {
-    HandleTable<GdiObject> objects;
     HGDIOBJ stockWhiteBrush;
     HGDIOBJ stockBlackBrush;
     HGDIOBJ stockNullBrush;
     HGDIOBJ stockBlackPen;
-    // The device context the last drawing call went to and its window, so that the next
-    // call on the same one, nearly always, needs no lookup; cleared when that window goes.
-    // kNoPixelDc, beyond every 16-bit handle, while there is none.
-    static constexpr std::uint32_t kNoPixelDc = 0x10000;
-    // Never set while tracing, so that every pixel is then traced.
-    std::uint32_t pixelDc = kNoPixelDc;
-    Window* pixelWindow = nullptr;
     // The colour of the last pixel and the client's pixel value for it: the program draws
     // pixels in one colour until its next colour change.
     COLORREF pixelColour = 0;
     std::uint32_t pixelValue = 0;
-    // Records of deleted pens, which the next createPen takes before allocating one; the
-    // platform starts with room for two.
-    static constexpr std::size_t kSparePens = 2;
-    std::vector<std::unique_ptr<GdiObject>> sparePens;
     // The direct pixels that callers keep, which every change of origin, client or window
     // puts out of force.
     std::vector<DirectPixels*> direct;

@@ -10,6 +10,8 @@
 // program are COLORREF, 0x00BBGGRR; pictures handed to the screen are 0x00RRGGBB. What tests
 // and the render tool read back about the platform is in probes.h, not here.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,6 +23,7 @@
 
 #include "host/raster/framebuffer.h"
 #include "host/screen/screen.h"
+#include "host/win/handle_table.h"
 #include "host/win/menu_layout.h"
 #include "host/win/module_resources.h"
 #include "host/win/trace.h"
@@ -212,6 +215,27 @@ struct SystemOptions {
 class Inspector;
 class DirectPixels;
 
+// A pen, brush or bitmap: the record behind a GDI object's handle (gdi.cpp).
+struct GdiObjectRecord {
+  enum class Kind { pen, brush, bitmap };
+  Kind kind = Kind::pen;
+  bool stock = false;
+  COLORREF colour = 0;  // pens and brushes
+  bool hollow = false;  // the null brush
+  // The device contexts it is selected into, so that deleteObject knows without looking at
+  // every window. A stock object keeps the 1 it starts with: it is never free to delete.
+  int selections = 0;
+  raster::RgbFramebuffer picture;  // bitmaps, 0x00RRGGBB
+};
+
+// A device context as a plain record: what the drawing calls read (gdi.cpp).
+struct DeviceContext {
+  int originX = 0;  // the viewport origin: logical (0, 0) lies at this device pixel
+  int originY = 0;
+  HGDIOBJ pen;
+  HGDIOBJ brush;
+};
+
 // The platform: the calls the program makes, grouped by the area that carries them out. Each
 // area keeps its own records (system_state.h) and lives in its own file; System itself only
 // ties them to the screen, the module's resources and the options, and to each other.
@@ -295,11 +319,43 @@ class System : public screen::FrameSource {
   HDC getDC(HWND window);
   int releaseDC(HWND window, HDC dc);
   HGDIOBJ getStockObject(int object);
-  HPEN createPen(int style, int width, COLORREF colour);
-  HGDIOBJ selectObject(HDC dc, HGDIOBJ object);
+  // The program replaces its pen at every colour change: createPen, selectObject of the new
+  // pen and deleteObject of the one it replaced. Inline, each is a few loads and stores for
+  // that: a spare pen record into the next slot, the device context of the last drawing call,
+  // the record's count of selections; anything else goes out of line.
+  HPEN createPen(int style, int width, COLORREF colour) {
+    // Solid pens one pixel wide (0 means one pixel) are the only ones drawn here.
+    if (style != PS_SOLID || width < 0 || width > 1) return {};
+    // The record of a deleted pen serves again, so that a colour change costs no allocation.
+    if (sparePenCount_ == 0) [[unlikely]]
+      return createPenRecord(colour);
+    GdiObject* spare = sparePens_[--sparePenCount_];
+    // A spare was a pen of the program's own, never selected, and stays one.
+    spare->colour = colour & 0x00FFFFFF;
+    return HPEN(HGDIOBJ{gdiObjects_.add(std::unique_ptr<GdiObject>(spare))});
+  }
+  HGDIOBJ selectObject(HDC dc, HGDIOBJ object) {
+    GdiObject* record = gdiObjects_.find(object.value);
+    if (dc.value != pixelDc_ || record == nullptr || record->kind != GdiObject::Kind::pen)
+        [[unlikely]]
+      return selectObjectLookingUp(dc, object);
+    const HGDIOBJ replaced = pixelDcRecord_->pen;
+    pixelDcRecord_->pen = object;
+    countSelection(record, 1);
+    countSelection(gdiObjects_.find(replaced.value), -1);
+    return replaced;
+  }
   // Stock objects are never deleted; an object still selected into a device context is
   // refused (0).
-  BOOL deleteObject(HGDIOBJ object);
+  BOOL deleteObject(HGDIOBJ object) {
+    const GdiObject* record = gdiObjects_.find(object.value);
+    if (record == nullptr || record->selections != 0 || record->kind != GdiObject::Kind::pen ||
+        sparePenCount_ == kSparePens) [[unlikely]]
+      return deleteOtherObject(object);
+    // Kept for the next createPen: a pen of the program's own, selected nowhere.
+    sparePens_[sparePenCount_++] = gdiObjects_.takeFound(object.value).release();
+    return 1;
+  }
   DWORD setViewportOrg(HDC dc, int x, int y);
   // The colour set, or 0xFFFFFFFF when the point lies outside the client area.
   COLORREF setPixel(HDC dc, int x, int y, COLORREF colour);
@@ -319,7 +375,7 @@ class System : public screen::FrameSource {
   struct WindowClass;
   struct Window;
   struct Menu;
-  struct GdiObject;
+  using GdiObject = GdiObjectRecord;
   struct Queued;
   struct State;
 
@@ -339,9 +395,10 @@ class System : public screen::FrameSource {
   bool yieldIfNothingWaits();
   // The work of the drawing calls since the last yield to the screen's idle.
   void yieldToScreen() {
-    screen_.idle({work_.calls + directPixelsWritten_, work_.pixels + directPixelsWritten_});
+    const std::uint64_t direct = *directPixelsWritten_;
+    screen_.idle({work_.calls + direct, work_.pixels + direct});
     work_ = {};
-    directPixelsWritten_ = 0;
+    *directPixelsWritten_ = 0;
   }
   // The queue, for adding an entry to it.
   std::deque<Queued>& queueToAddTo();
@@ -358,6 +415,9 @@ class System : public screen::FrameSource {
   enum class Outline { rectangle, ellipse };
   BOOL outline(HDC dc, Outline shape, int left, int top, int right, int bottom);
   Window* windowOfDc(HDC dc);
+  // The device context the drawing calls go to next, and its window, kept at hand.
+  void keepPixelDc(HDC dc, Window* window);
+  [[gnu::noinline]] Window* windowOfOtherDc(HDC dc);
   [[gnu::noinline]] COLORREF setPixelLookingUp(HDC dc, int x, int y, COLORREF colour);
   COLORREF plotOnClient(Window& window, int x, int y, COLORREF colour);
   // Direct pixels made and going away.
@@ -368,6 +428,15 @@ class System : public screen::FrameSource {
   COLORREF setPixel(DirectPixels& direct, int x, int y, COLORREF colour);
   // After anything that moves an origin or changes, releases or destroys a window's client.
   void putDirectPixelsOutOfForce();
+  // createPen once no spare pen record is left; selectObject and deleteObject for anything
+  // but the program's pen on the device context of the last drawing call.
+  [[gnu::noinline]] HPEN createPenRecord(COLORREF colour);
+  [[gnu::noinline]] HGDIOBJ selectObjectLookingUp(HDC dc, HGDIOBJ object);
+  [[gnu::noinline]] BOOL deleteOtherObject(HGDIOBJ object);
+  // A device context holds one more (1) or one fewer (-1) selection of the object.
+  static void countSelection(GdiObject* object, int change) {
+    if (object != nullptr && !object->stock) object->selections += change;
+  }
   GdiObject* findObject(HGDIOBJ object);
   const GdiObject* findObject(HGDIOBJ object) const;
   void paintWindow(Window& window);
@@ -379,9 +448,35 @@ class System : public screen::FrameSource {
   SystemOptions options_;
   std::unique_ptr<State> state_;  // every area's records
   // What the drawing calls did since the last yield to the screen; and the pixels that
-  // direct pixels wrote meanwhile, each a call and a pixel of that work.
+  // direct pixels wrote meanwhile, each a call and a pixel of that work: the count of the
+  // direct pixels in force, or of none.
   screen::Work work_;
-  std::uint64_t directPixelsWritten_ = 0;
+  std::uint64_t noDirectPixelsWritten_ = 0;
+  std::uint64_t* directPixelsWritten_ = &noDirectPixelsWritten_;
+  // The count of the direct pixels in force becomes work, and none is counted.
+  void stopCountingDirectPixels() {
+    work_.calls += *directPixelsWritten_;
+    work_.pixels += *directPixelsWritten_;
+    *directPixelsWritten_ = 0;
+    directPixelsWritten_ = &noDirectPixelsWritten_;
+  }
+  // GDI objects share one numbering; the stock ones live as long as the platform. Beside
+  // them the records of deleted pens, which the next createPen takes before allocating one;
+  // the platform starts with room for two: the pen in use, and the next, which is made
+  // before the one it replaces is deleted.
+  HandleTable<GdiObject> gdiObjects_;
+  static constexpr std::size_t kSparePens = 2;
+  // The first sparePenCount_ are owned here (deleted with the System).
+  std::array<GdiObject*, kSparePens> sparePens_{};
+  std::size_t sparePenCount_ = 0;
+  // The device context the last drawing call went to, its record and its window, so that the
+  // next call on the same one, nearly always, needs no lookup; cleared when that window goes.
+  // kNoPixelDc, beyond every 16-bit handle, while there is none. Never set while tracing,
+  // so that every pixel is then traced.
+  static constexpr std::uint32_t kNoPixelDc = 0x10000;
+  std::uint32_t pixelDc_ = kNoPixelDc;
+  DeviceContext* pixelDcRecord_ = nullptr;
+  Window* pixelWindow_ = nullptr;
   // Set when a peekMessage found nothing queued and no window waiting for painting, cleared
   // by whatever queues an entry or invalidates a window: while it is set, and the screen
   // has no input that may wait, peekMessage only yields.

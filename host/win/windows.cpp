@@ -173,7 +173,10 @@ void System::destroyWindowRecord(HWND window) {
   windows.lastClientPicture = std::move(record->client);
   std::erase_if(state_->queue.entries,
                 [window](const Queued& item) { return item.message.hwnd == window; });
-  if (state_->gdi.pixelDc == window.value) state_->gdi.pixelDc = State::Gdi::kNoPixelDc;
+  if (pixelDc_ == window.value) keepPixelDc(HDC{}, nullptr);
+  // Its device context lets go of what is selected into it.
+  countSelection(findObject(record->dc.pen), -1);
+  countSelection(findObject(record->dc.brush), -1);
   putDirectPixelsOutOfForce();
   windows.records.remove(window.value);
   if (windows.main != window) return;

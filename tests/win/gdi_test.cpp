@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/win/direct_pixels.h"
@@ -339,6 +343,124 @@ TEST(GdiDirectPixels, OutlivingThePlatformTheyDrawNothing) {
   platform.reset();
   EXPECT_FALSE(pixels.inForce());
   pixels.plot(0, 0);
+}
+
+// The pen replacement's inline calls against what the platform must answer, over random
+// sequences of createPen, selectObject, deleteObject, releaseDC and pixels on two windows'
+// device contexts (so that the device context of the last drawing call keeps changing),
+// stale and never issued handles among them: every result, every device context's
+// selections and the count of live pens as a plain model of the objects says.
+TEST(GdiPenReplacement, AnswersAsAModelOfTheObjectsSays) {
+  for (const UINT style : {UINT{CS_OWNDC}, UINT{0}}) {
+    SCOPED_TRACE(style == 0 ? "common device contexts" : "own device contexts");
+    UntracedPlatform platform(style);
+    System& system = platform.system;
+    const HDC first = platform.dc;
+    platform.open();
+    const HDC second = platform.dc;
+    const HDC dcs[] = {first, second, HDC{0x3FF}};
+
+    struct Model {
+      bool stock = false;
+      bool pen = false;
+      bool live = true;
+    };
+    std::map<std::uint16_t, Model> objects;
+    const HGDIOBJ blackPen = system.getStockObject(BLACK_PEN);
+    const HGDIOBJ whiteBrush = system.getStockObject(WHITE_BRUSH);
+    for (const int stock : {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, BLACK_PEN})
+      objects[system.getStockObject(stock).value] = {true, stock == BLACK_PEN, true};
+    // What each device context has selected: pen, brush.
+    std::map<std::uint16_t, std::pair<HGDIOBJ, HGDIOBJ>> selected = {
+        {first.value, {blackPen, whiteBrush}}, {second.value, {blackPen, whiteBrush}}};
+    std::vector<HGDIOBJ> handles = {HGDIOBJ{}, HGDIOBJ{0x7FFF}};
+    for (const auto& [handle, model] : objects)
+      handles.push_back(HGDIOBJ{handle});
+
+    std::uint32_t random = 12345;
+    const auto next = [&random](std::uint32_t below) {
+      random = random * 1103515245u + 12345u;
+      return (random >> 16) % below;
+    };
+    for (int step = 0; step < 6'000; ++step) {
+      SCOPED_TRACE(step);
+      const HDC dc = dcs[next(8) == 0 ? 2 : next(2)];
+      const HGDIOBJ object = handles[next(static_cast<std::uint32_t>(handles.size()))];
+      const auto found = objects.find(object.value);
+      const bool live = found != objects.end() && found->second.live;
+      switch (next(6)) {
+        case 0: {  // a pen, seldom of a style or width that cannot be made, or beyond the room
+          const int penStyle = next(16) == 0 ? 1 : PS_SOLID;
+          const int width = next(16) == 0 ? 2 : static_cast<int>(next(2));
+          const HPEN pen = system.createPen(penStyle, width, next(0x1000000));
+          std::size_t liveObjects = 0;
+          for (const auto& [handle, model] : objects)
+            liveObjects += model.live ? 1 : 0;
+          if (penStyle != PS_SOLID || width > 1 ||
+              liveObjects == HandleTable<GdiObjectRecord>::kCapacity) {
+            EXPECT_FALSE(pen);
+            break;
+          }
+          ASSERT_TRUE(pen);
+          EXPECT_FALSE(objects.contains(pen.value) && objects[pen.value].live);
+          objects[pen.value] = {false, true, true};
+          handles.push_back(pen);
+          break;
+        }
+        case 1:
+        case 2: {
+          const HGDIOBJ replaced = system.selectObject(dc, object);
+          if (!selected.contains(dc.value) || !live) {
+            EXPECT_FALSE(replaced);
+            break;
+          }
+          auto& [pen, brush] = selected[dc.value];
+          HGDIOBJ& place = found->second.pen ? pen : brush;
+          EXPECT_EQ(replaced, place);
+          place = object;
+          break;
+        }
+        case 3: {
+          bool inUse = false;
+          for (const auto& [handle, pair] : selected)
+            inUse = inUse || pair.first == object || pair.second == object;
+          const BOOL deleted = system.deleteObject(object);
+          if (!live) {
+            EXPECT_FALSE(deleted);
+          } else if (found->second.stock) {
+            EXPECT_TRUE(deleted);
+          } else {
+            EXPECT_EQ(deleted != 0, !inUse);
+            if (deleted) found->second.live = false;
+          }
+          break;
+        }
+        case 4:
+          if (next(4) == 0) {
+            const bool own = style == CS_OWNDC;
+            const HWND window{dc.value};
+            if (selected.contains(dc.value)) {
+              EXPECT_TRUE(system.releaseDC(window, dc));
+              if (!own) selected[dc.value] = {blackPen, whiteBrush};
+            }
+          }
+          break;
+        default:
+          system.setPixel(dc, static_cast<int>(next(40)), static_cast<int>(next(40)), 0xFF);
+          break;
+      }
+      for (const HDC each : {first, second}) {
+        const std::optional<DeviceContext> record = platform.inspect.deviceContext(each);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->pen, selected[each.value].first);
+        EXPECT_EQ(record->brush, selected[each.value].second);
+      }
+      int livePens = 0;
+      for (const auto& [handle, model] : objects)
+        livePens += model.live && model.pen && !model.stock ? 1 : 0;
+      ASSERT_EQ(platform.inspect.livePens(), livePens);
+    }
+  }
 }
 
 // While the platform traces, every pixel is traced: its direct pixels never come into force.
