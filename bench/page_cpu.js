@@ -11,7 +11,8 @@
 // "baseline?mode=empty|idle|tiles|whole[&size=WxH]"; without any, the four baselines at the
 // windowed surface's size and both builds. ":Rect" or ":Oval" after a page of kolra measures
 // that family's first pattern (F5, F6 a second after loading) instead of the Pixel family's
-// that each build starts with. --threads adds the busiest threads of each page.
+// that each build starts with; ":paused" measures it paused (Alt+Pause), as in
+// "windowed:Oval:paused". --threads adds the busiest threads of each page.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -113,21 +114,25 @@ const percent = (share) => `${(100 * share).toFixed(1)}`.padStart(6) + ' %';
 const counters = '[window.kolra ? kolra.calls : 0, window.kolra && kolra.puts || 0,' +
     ' window.kolra && kolra.frames || 0]';
 
-// The key that starts each family's first pattern, as the menu's F5 and F6 do.
-const familyKeys = {
+// The keys after a page's name: each family's first pattern, as the menu's F5 and F6 start
+// them, and Alt+Pause.
+const pageKeys = {
   Rect: {key: 'F5', code: 'F5', windowsVirtualKeyCode: 116},
-  Oval: {key: 'F6', code: 'F6', windowsVirtualKeyCode: 117}
+  Oval: {key: 'F6', code: 'F6', windowsVirtualKeyCode: 117},
+  paused: {key: 'Pause', code: 'Pause', windowsVirtualKeyCode: 19, modifiers: 1}
 };
 
-async function measure(chromium, url, family) {
+async function measure(chromium, url, keys) {
   const browser = startBrowser(chromium);
   try {
     const {page, evaluate} = await attachToPage(browser);
     await page('Page.navigate', {url});
-    if (familyKeys[family]) {
-      await sleep(1000);
-      await page('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...familyKeys[family]});
-      await page('Input.dispatchKeyEvent', {type: 'keyUp', ...familyKeys[family]});
+    if (keys.length) await sleep(1000);
+    for (const name of keys) {
+      if (!pageKeys[name]) throw new Error(`no key named ${name}`);
+      await page('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...pageKeys[name]});
+      await page('Input.dispatchKeyEvent', {type: 'keyUp', ...pageKeys[name]});
+      await sleep(200);
     }
     await sleep(warmup);
     const before = threadTicks(browser.pid);
@@ -164,7 +169,8 @@ async function main() {
       '   calls/s    puts/s  frames/s');
   for (let run = 0; run < runs; ++run) {
     for (const page of pages) {
-      const {total, kinds, names, rates} = await measure(chromium, urlOf(page), page.split(':')[1]);
+      const {total, kinds, names, rates} =
+          await measure(chromium, urlOf(page), page.split(':').slice(1));
       const named =
           ['browser', 'renderer', 'gpu'].reduce((sum, kind) => sum + (kinds.get(kind) || 0), 0);
       const other = Math.max(0, total - named);
