@@ -125,6 +125,7 @@ void PageClock::sleepUntil(Time until) {
   if (left <= Time::zero()) return;
   emscripten_sleep(
       static_cast<unsigned>(std::ceil(std::chrono::duration<double, std::milli>(left).count())));
+  lastSleep_ = now();
 }
 
 WebScreen::WebScreen(SpeedSetting speed) : pacer_(clock_, kPeriodMachine, speed), input_(pacer_) {}
@@ -279,8 +280,8 @@ InputEvent WebScreen::waitEvent() {
     if (takeEvent(event)) return event;
     presentWhenDue(now);
     showLabel(now);
-    lastYield_ = now;
     emscripten_sleep(kWaitSliceMs);
+    clock_.slept(clock_.now());
   }
 }
 
@@ -313,9 +314,11 @@ Time WebScreen::service(Time now) {
   pump(now);
   presentWhenDue(now);
   showLabel(now);
-  if (now - lastYield_ >= kYieldInterval) {
-    lastYield_ = now;
+  // The pacer's own sleeps give the page its turns at the default speed and while paused;
+  // only a machine that never waits needs one made for it.
+  if (now - clock_.lastSleep() >= kYieldInterval) {
     emscripten_sleep(0);
+    clock_.slept(clock_.now());
   }
   return now + kServiceInterval;
 }

@@ -20,6 +20,12 @@ class PageClock final : public Clock {
  public:
   Time now() override;
   void sleepUntil(Time until) override;
+  // When the page last had its turn in a sleep.
+  Time lastSleep() const { return lastSleep_; }
+  void slept(Time at) { lastSleep_ = at; }
+
+ private:
+  Time lastSleep_{Time::zero()};
 };
 
 class WebScreen final : public Screen, private PacerHooks {
@@ -75,7 +81,6 @@ class WebScreen final : public Screen, private PacerHooks {
   Work held_;                        // work of the last yields, not yet charged to the pacer
   int pollsUnclocked_ = 0;           // polls since pollEvent() last read the clock
   Time lastPump_{Time::zero()};
-  Time lastYield_{Time::zero()};
   Time labelUntil_{Time::zero()};
 };
 
