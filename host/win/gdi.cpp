@@ -240,17 +240,10 @@ void System::putDirectPixelsOutOfForce() {
     direct->putOutOfForce();
 }
 
-BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {
-  return outline(dc, Outline::rectangle, left, top, right, bottom);
-}
-
-BOOL System::ellipse(HDC dc, int left, int top, int right, int bottom) {
-  return outline(dc, Outline::ellipse, left, top, right, bottom);
-}
-
 // Both figures: traced as the program passed them, drawn in the selected pen with the right
 // and bottom edges excluded, and charged to the emulated machine.
-BOOL System::outline(HDC dc, Outline shape, int left, int top, int right, int bottom) {
+[[gnu::always_inline]] inline BOOL System::outline(HDC dc, Outline shape, int left, int top,
+                                                   int right, int bottom) {
   Window* window = windowOfDc(dc);
   if (window == nullptr) return 0;
   const GdiObject* pen = findObject(window->dc.pen);
@@ -284,6 +277,14 @@ BOOL System::outline(HDC dc, Outline shape, int left, int top, int right, int bo
   ++work_.calls;
   work_.pixels += static_cast<std::uint64_t>(written);
   return 1;
+}
+
+BOOL System::rectangle(HDC dc, int left, int top, int right, int bottom) {
+  return outline(dc, Outline::rectangle, left, top, right, bottom);
+}
+
+BOOL System::ellipse(HDC dc, int left, int top, int right, int bottom) {
+  return outline(dc, Outline::ellipse, left, top, right, bottom);
 }
 
 void System::paintWindow(Window& window) {
