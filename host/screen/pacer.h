@@ -44,7 +44,7 @@ class Pacer {
  public:
   // The machine waits only once it is this far ahead of real time, and then until real time
   // catches up, so it sleeps in slices of this length instead of once per step.
-  static constexpr Time kWaitSlice = std::chrono::milliseconds{4};
+  static constexpr Time kWaitSlice = std::chrono::milliseconds{8};
   // When real time runs ahead (the program was blocked, or this machine is slower than the
   // emulated one), at most this much is made up by running without waiting.
   static constexpr Time kMaxBacklog = std::chrono::milliseconds{20};

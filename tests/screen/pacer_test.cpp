@@ -78,22 +78,26 @@ TEST(PacerTest, WaitsOnlyOnceAheadByMoreThanASliceAndThenUntilCaughtUp) {
   FakeHooks hooks(milliseconds{100});
   Pacer pacer(clock, kSimple);
   Time start = clock.now();
-  Work threeMilliseconds{3000, 0};
+  // Calls of a microsecond each: three quarters of a slice, and a quarter.
+  const auto microseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(Pacer::kWaitSlice);
+  const Work threeQuarters{static_cast<std::uint64_t>(microseconds.count() * 3 / 4), 0};
+  const Time quarter = Pacer::kWaitSlice / 4;
 
-  pacer.idle(threeMilliseconds, hooks);
+  pacer.idle(threeQuarters, hooks);
   EXPECT_TRUE(clock.sleeps.empty());
   EXPECT_EQ(clock.now(), start);
 
-  pacer.idle(threeMilliseconds, hooks);
+  pacer.idle(threeQuarters, hooks);
   ASSERT_EQ(clock.sleeps.size(), 1u);
-  EXPECT_EQ(clock.sleeps[0], start + milliseconds{6});
+  EXPECT_EQ(clock.sleeps[0], start + 6 * quarter);
   EXPECT_EQ(clock.now(), pacer.due());
 
   // Time this machine spends computing counts against what the emulated one owes.
-  clock.advance(milliseconds{2});
-  pacer.idle(Work{5000, 0}, hooks);
-  ASSERT_EQ(clock.sleeps.size(), 1u) << "3 ms ahead: no wait yet";
-  EXPECT_EQ(pacer.due() - clock.now(), milliseconds{3});
+  clock.advance(2 * quarter);
+  pacer.idle(Work{static_cast<std::uint64_t>(microseconds.count() * 5 / 4), 0}, hooks);
+  ASSERT_EQ(clock.sleeps.size(), 1u) << "three quarters of a slice ahead: no wait yet";
+  EXPECT_EQ(pacer.due() - clock.now(), 3 * quarter);
 }
 
 TEST(PacerTest, ServesTheScreenWhileWaiting) {
