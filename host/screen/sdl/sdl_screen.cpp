@@ -92,9 +92,9 @@ Modifiers modifiersFor(Uint16 mod) {
 // How long the speed label stays after a speed key.
 constexpr Time kOverlayTime = std::chrono::milliseconds{1500};
 // pollEvent() asks SDL for new input at most this often; the program polls after every step.
-// Each frame pumps as well, so input waits half a frame at most, and asking costs a round of
+// Each frame pumps as well, so input waits a frame at most, and asking costs a round of
 // system calls.
-constexpr Time kPumpInterval = std::chrono::milliseconds{8};
+constexpr Time kPumpInterval = std::chrono::milliseconds{16};
 // Areas of one band of rows closer than this many pixels go to the display as one rectangle:
 // each rectangle is a request to the display server, while the pixels between, which are not
 // copied here, cost the server next to nothing.
