@@ -144,7 +144,20 @@ void Machine::setPixelTraced(int x, int y) {
 }
 
 void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
-  if (trace_) trace_->rect(x1, y1, x2, y2, colourIndex_);
+  // A traced call goes out of line, so that an untraced one keeps nothing aside for it.
+  if (trace_ != nullptr) [[unlikely]] {
+    rectangleTraced(control, x1, y1, x2, y2);
+    return;
+  }
+  drawRectangle(control, x1, y1, x2, y2);
+}
+
+void Machine::rectangleTraced(int control, int x1, int y1, int x2, int y2) {
+  trace_->rect(x1, y1, x2, y2, colourIndex_);
+  drawRectangle(control, x1, y1, x2, y2);
+}
+
+inline void Machine::drawRectangle(int control, int x1, int y1, int x2, int y2) {
   int written = 0;
   // Only outlines are drawn; a filled box is not something this program asks for.
   if (graphics_ && control == kOutline) {
@@ -157,7 +170,19 @@ void Machine::rectangle(int control, int x1, int y1, int x2, int y2) {
 }
 
 void Machine::ellipse(int control, int x1, int y1, int x2, int y2) {
-  if (trace_) trace_->ellipse(x1, y1, x2, y2, colourIndex_);
+  if (trace_ != nullptr) [[unlikely]] {
+    ellipseTraced(control, x1, y1, x2, y2);
+    return;
+  }
+  drawEllipse(control, x1, y1, x2, y2);
+}
+
+void Machine::ellipseTraced(int control, int x1, int y1, int x2, int y2) {
+  trace_->ellipse(x1, y1, x2, y2, colourIndex_);
+  drawEllipse(control, x1, y1, x2, y2);
+}
+
+inline void Machine::drawEllipse(int control, int x1, int y1, int x2, int y2) {
   int written = 0;
   if (graphics_ && control == kOutline) {
     const raster::Box box = deviceBox(x1, y1, x2, y2);

@@ -134,6 +134,11 @@ class Machine : public screen::FrameSource {
   [[gnu::noinline]] void takeEvents();
   void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
+  // rectangle and ellipse once traced, if the machine traces; and what both then draw.
+  [[gnu::noinline]] void rectangleTraced(int control, int x1, int y1, int x2, int y2);
+  [[gnu::noinline]] void ellipseTraced(int control, int x1, int y1, int x2, int y2);
+  void drawRectangle(int control, int x1, int y1, int x2, int y2);
+  void drawEllipse(int control, int x1, int y1, int x2, int y2);
   raster::Box deviceBox(int x1, int y1, int x2, int y2) const;
   [[gnu::noinline]] void setPixelTraced(int x, int y);
   // The picture's size while nothing is traced, else 0 x 0, so that setPixel's one bounds
