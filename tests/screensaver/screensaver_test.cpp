@@ -332,10 +332,24 @@ TEST_F(ScreensaverTest, TheRealDaemonRunsItWhileActiveAndEndsItAfter) {
   ASSERT_TRUE(daemon.started());
   ASSERT_TRUE(waitFor([&] { return run("-time") == 0; }, 10s)) << daemon.output();
   ASSERT_EQ(run("-activate"), 0);
-  ASSERT_TRUE(waitFor([&] { return processesRunning(program.string()).size() == 1; }, 10s))
+  // One kolra, and the same one for a second, before it is looked at: a daemon that starts
+  // its display hack over while it sets up would leave none, or another, by then.
+  pid_t kolra = 0;
+  auto since = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const std::vector<pid_t> running = processesRunning(program.string());
+        const auto now = std::chrono::steady_clock::now();
+        if (running.size() != 1 || running[0] != kolra) {
+          kolra = running.size() == 1 ? running[0] : 0;
+          since = now;
+          return false;
+        }
+        return now - since >= 1000ms;
+      },
+      15s))
+      << "kolra processes: " << processesRunning(program.string()).size() << "\n"
       << daemon.output();
-  std::this_thread::sleep_for(1000ms);
-  const pid_t kolra = processesRunning(program.string()).at(0);
   Picture screen = settledCapture(*x_, x_->root(), kolra, true);
   EXPECT_EQ(figureFault(screen, true), "") << daemon.output();
 
