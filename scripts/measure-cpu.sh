@@ -9,7 +9,7 @@
 #   scripts/measure-cpu.sh [--display :N] [--kolra PATH] [--seconds S]
 #                          [windowed|fullscreen|screensaver ...]
 #
-# Needs Xvfb, xdotool and xwininfo; uses build/release/app/kolra unless told otherwise. Settings of
+# Needs Xvfb, xdotool and xwininfo (Debian packages xvfb, xdotool, x11-utils); uses build/release/app/kolra unless told otherwise. Settings of
 # SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment are passed on, so
 # the same script measures the user's own choices too.
 set -euo pipefail
@@ -31,8 +31,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#builds[@]} -eq 0 ] && builds=(windowed fullscreen screensaver)
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "measure-cpu: $tool is missing" >&2; exit 1; }
+for tool in Xvfb:xvfb xdotool:xdotool xwininfo:x11-utils; do
+  command -v "${tool%%:*}" >/dev/null ||
+    { echo "measure-cpu: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
 done
 [ -x "$kolra" ] || { echo "measure-cpu: $kolra is not built" >&2; exit 1; }
 
