@@ -9,9 +9,10 @@
 #   scripts/measure-cpu.sh [--display :N] [--kolra PATH] [--seconds S]
 #                          [windowed|fullscreen|screensaver ...]
 #
-# Needs Xvfb, xdotool and xwininfo (Debian packages xvfb, xdotool, x11-utils); uses build/release/app/kolra unless told otherwise. Settings of
-# SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment are passed on, so
-# the same script measures the user's own choices too.
+# Needs Xvfb, xdotool and xwininfo (Debian packages xvfb, xdotool, x11-utils); uses
+# build/release/app/kolra unless told otherwise. Settings of SDL_RENDER_DRIVER and
+# SDL_FRAMEBUFFER_ACCELERATION in the environment are passed on, so the same script measures
+# the user's own choices too.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
