@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ class DesktopTest : public ::testing::Test {
     child_.reset();
     if (display_ != nullptr) XCloseDisplay(display_);
     session_.reset();
+    if (!output_.empty()) std::remove(output_.c_str());
   }
 
   void start(const std::string& program) {

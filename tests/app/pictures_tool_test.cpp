@@ -24,12 +24,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path scratchPath() {
+  return fs::temp_directory_path() / ("kolra-pictures-test-" + std::to_string(::getpid()));
+}
+
 fs::path scratch() {
-  fs::path directory =
-      fs::temp_directory_path() / ("kolra-pictures-test-" + std::to_string(::getpid()));
+  fs::path directory = scratchPath();
   fs::create_directories(directory);
   return directory;
 }
+
+// The scratch folder goes when the test program ends, whatever its tests left in it.
+class ScratchRemoval : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(scratchPath(), ignored);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kScratchRemoval =
+    ::testing::AddGlobalTestEnvironment(new ScratchRemoval);
 
 int runTool(const std::string& arguments) {
   const std::string command = std::string("'") + KOLRA_PICTURES + "' " + arguments + " 2>/dev/null";
