@@ -155,8 +155,8 @@ async function main() {
   const listen = (root) => new Promise((resolve) => serve(root, 0, resolve));
   const pageServer = await listen(dist);
   const benchServer = await listen(__dirname);
-  const urlOf = (spec) => {
-    const page = spec.split(':')[0];
+  const urlOf = (choice) => {
+    const page = choice.split(':')[0];
     if (page.startsWith('baseline')) {
       return `http://127.0.0.1:${benchServer.address().port}/page_baseline.html` +
           page.slice('baseline'.length);

@@ -18,32 +18,18 @@
 #include "host/win/module_resources.h"
 #include "host/win/resource_formats.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/scratch_folder.h"
 
 namespace kolra::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratchPath() {
-  return fs::temp_directory_path() / ("kolra-pictures-test-" + std::to_string(::getpid()));
-}
+const testing::ScratchFolder& kScratch = testing::ScratchFolder::registered("kolra-pictures-test");
 
 fs::path scratch() {
-  fs::path directory = scratchPath();
-  fs::create_directories(directory);
-  return directory;
+  return kScratch.get();
 }
-
-// The scratch folder goes when the test program ends, whatever its tests left in it.
-class ScratchRemoval : public ::testing::Environment {
- public:
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(scratchPath(), ignored);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kScratchRemoval =
-    ::testing::AddGlobalTestEnvironment(new ScratchRemoval);
 
 int runTool(const std::string& arguments) {
   const std::string command = std::string("'") + KOLRA_PICTURES + "' " + arguments + " 2>/dev/null";

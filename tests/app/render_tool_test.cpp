@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/png_file.h"
+#include "tests/support/scratch_folder.h"
 
 extern char** environ;
 
@@ -43,26 +44,11 @@ std::string slurp(const fs::path& path) {
   return text.str();
 }
 
-fs::path scratchPath() {
-  return fs::temp_directory_path() / ("kolra-render-test-" + std::to_string(::getpid()));
-}
+const testing::ScratchFolder& kScratch = testing::ScratchFolder::registered("kolra-render-test");
 
 fs::path scratch() {
-  fs::path directory = scratchPath();
-  fs::create_directories(directory);
-  return directory;
+  return kScratch.get();
 }
-
-// The scratch folder goes when the test program ends, whatever its tests left in it.
-class ScratchRemoval : public ::testing::Environment {
- public:
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(scratchPath(), ignored);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kScratchRemoval =
-    ::testing::AddGlobalTestEnvironment(new ScratchRemoval);
 
 // Starts kolra-render with its output and errors going to files; the child's id, or -1.
 // The argument vector of kolra-render with these arguments; it points into `arguments`.
