@@ -5,10 +5,11 @@
 // speed factor) to `due_`, the real time at which the emulated machine would have finished.
 // It then serves the screen's hooks when they are due (input, frames, the speed keys, which
 // reach faster/slower/togglePause) and, while the machine is paused or more than kWaitSlice
-// ahead of real time, sleeps on the injected Clock until the next of `due_` and the hooks'
-// next service time. A close request (PacerHooks::interrupted) ends any wait, so that the
-// program can take it. A machine that falls behind real time is let off all but kMaxBacklog,
-// so it never races to make up for a blocked or slow stretch.
+// ahead of real time, sleeps on the injected Clock until the hooks' next service time, or
+// until `due_` where that comes more than kFrameReach before it. A close request
+// (PacerHooks::interrupted) ends any wait, so that the program can take it. A machine that falls
+// behind real time is let off all but kMaxBacklog, so it never races to make up for a blocked or
+// slow stretch.
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,7 @@ void Pacer::idle(const Work& work, PacerHooks& hooks) {
     Time lead = due_ - now;
     if (lead <= Time::zero() || (!waiting && lead <= kWaitSlice)) return;
     waiting = true;
-    clock_.sleepUntil(std::min(due_, nextService_));
+    clock_.sleepUntil(nextService_ <= due_ + kFrameReach ? nextService_ : due_);
     now = clock_.now();
   }
 }

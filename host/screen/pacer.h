@@ -48,6 +48,11 @@ class Pacer {
   // When real time runs ahead (the program was blocked, or this machine is slower than the
   // emulated one), at most this much is made up by running without waiting.
   static constexpr Time kMaxBacklog = std::chrono::milliseconds{20};
+  // A wait that would end less than this before the screen's next service runs on to that
+  // service: the machine then wakes once per frame, not two or three times, and the little it
+  // falls behind meanwhile it makes up straight after the frame.
+  static constexpr Time kFrameReach = std::chrono::milliseconds{10};
+  static_assert(kFrameReach < kMaxBacklog, "what a wait runs on must be made up in full");
 
   explicit Pacer(Clock& clock, Calibration calibration = kPeriodMachine,
                  SpeedSetting start = SpeedSetting{});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -112,6 +113,32 @@ TEST(PacerTest, ServesTheScreenWhileWaiting) {
                                 start + milliseconds{48}};
   EXPECT_EQ(hooks.services, expected);
   EXPECT_EQ(clock.now(), start + milliseconds{50});
+}
+
+TEST(PacerTest, WakesOncePerFrameAndStillKeepsThePace) {
+  // A program that steps on: each step draws 100 calls (100 µs of the emulated machine) and
+  // takes this machine 5 µs. The screen wants a frame every 16 ms.
+  FakeClock clock;
+  FakeHooks hooks(milliseconds{16});
+  Pacer pacer(clock, kSimple);
+  const Time start = clock.now();
+  std::uint64_t steps = 0;
+  while (clock.now() < start + std::chrono::seconds{1}) {
+    pacer.idle(Work{100, 0}, hooks);
+    clock.advance(microseconds{5});
+    ++steps;
+  }
+  // Each wait ends at a frame: 1 s holds 62 of them.
+  EXPECT_GE(clock.sleeps.size(), 60u);
+  EXPECT_LE(clock.sleeps.size(), 63u);
+  const auto offFrame = std::count_if(clock.sleeps.begin(), clock.sleeps.end(), [&](Time wake) {
+    return std::find(hooks.services.begin(), hooks.services.end(), wake) == hooks.services.end();
+  });
+  EXPECT_EQ(offFrame, 0) << "wake-ups between frames";
+  // The emulated second is the real one, give or take a wait slice.
+  const Time emulated = microseconds{100} * static_cast<Time::rep>(steps);
+  EXPECT_NEAR(std::chrono::duration<double>(emulated).count(), 1.0,
+              std::chrono::duration<double>(Pacer::kWaitSlice).count());
 }
 
 TEST(PacerTest, ServesTheScreenAtItsOwnPaceEvenWhenNotWaiting) {
