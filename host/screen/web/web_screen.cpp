@@ -356,9 +356,27 @@ void WebScreen::present(Time) {
   const bool whole =
       frame.whole || wholeWanted_ || frame.width != shownWidth_ || frame.height != shownHeight_;
   if (whole) {
-    putArea(frame, Area{0, 0, frame.width, frame.height});
+    rgba_.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+    const Area all{0, 0, frame.width, frame.height};
+    convertArea(frame, all);
+    putArea(frame, all);
   } else {
-    for (const Area& area : frame.changed)
+    // Each put is a round of the browser's own work, whatever its size, while the pixels
+    // between two areas of a band are already on the canvas as rgba_ holds them: the areas of
+    // a band go as one put, which halves the puts of a typical frame. Only the changed areas
+    // are converted.
+    puts_.clear();
+    for (const Area& area : frame.changed) {
+      if (area.width <= 0 || area.height <= 0) continue;
+      convertArea(frame, area);
+      // Areas come a band of rows at a time, left to right.
+      Area* last = puts_.empty() ? nullptr : &puts_.back();
+      if (last != nullptr && last->y == area.y && last->height == area.height && area.x >= last->x)
+        last->width = std::max(last->width, area.x + area.width - last->x);
+      else
+        puts_.push_back(area);
+    }
+    for (const Area& area : puts_)
       putArea(frame, area);
   }
   shownWidth_ = frame.width;
@@ -367,10 +385,9 @@ void WebScreen::present(Time) {
   stale_ = false;
 }
 
-void WebScreen::putArea(const Frame& frame, const Area& area) {
+void WebScreen::convertArea(const Frame& frame, const Area& area) {
   if (area.width <= 0 || area.height <= 0) return;
   const auto width = static_cast<std::size_t>(frame.width);
-  rgba_.resize(width * static_cast<std::size_t>(frame.height));
   // The canvas takes bytes red, green, blue, alpha: a little-endian word 0xAABBGGRR.
   for (int y = area.y; y < area.y + area.height; ++y) {
     std::uint32_t* out = rgba_.data() + static_cast<std::size_t>(y) * width + area.x;
@@ -381,6 +398,10 @@ void WebScreen::putArea(const Frame& frame, const Area& area) {
           0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
     }
   }
+}
+
+void WebScreen::putArea(const Frame& frame, const Area& area) {
+  if (area.width <= 0 || area.height <= 0) return;
   pagePut(rgba_.data(), area.x, area.y, area.width, area.height, frame.width, frame.height);
 }
 

@@ -59,6 +59,8 @@ class WebScreen final : public Screen, private PacerHooks {
   bool takeEvent(InputEvent& event);
   void presentWhenDue(Time now);
   void present(Time now);
+  // Brings the area of rgba_ up to date with the frame.
+  void convertArea(const Frame& frame, const Area& area);
   void putArea(const Frame& frame, const Area& area);
   void showLabel(Time now);
 
@@ -77,6 +79,7 @@ class WebScreen final : public Screen, private PacerHooks {
   int shownWidth_ = 0;  // the size of the picture on the canvas
   int shownHeight_ = 0;
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas wants it
+  std::vector<Area> puts_;           // the areas of one present, joined along their bands
   std::uint64_t calls_ = 0;          // drawing calls so far, for the page's status line
   Work held_;                        // work of the last yields, not yet charged to the pacer
   int pollsUnclocked_ = 0;           // polls since pollEvent() last read the clock
