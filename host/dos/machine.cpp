@@ -98,12 +98,6 @@ void Machine::setLogicalOrigin(int x, int y) {
   originY_ = y;
 }
 
-int Machine::setColourIndex(int index) {
-  const int old = colourIndex_;
-  colourIndex_ = (index < 0 || index > numColours_ - 1) ? numColours_ - 1 : index;
-  return old;
-}
-
 raster::Box Machine::deviceBox(int x1, int y1, int x2, int y2) const {
   // The origin is one the program set with int coordinates, so the sums fit in int.
   return {static_cast<int>(x1 + originX_), static_cast<int>(y1 + originY_),

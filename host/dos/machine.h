@@ -63,7 +63,12 @@ class Machine : public screen::FrameSource {
   // Later coordinates are relative to this physical pixel.
   void setLogicalOrigin(int x, int y);
   // An index below 0 or above numColours - 1 selects numColours - 1. Returns the old index.
-  int setColourIndex(int index);
+  // Inline, as most figures change it.
+  int setColourIndex(int index) {
+    const int old = colourIndex_;
+    colourIndex_ = (index < 0 || index > numColours_ - 1) ? numColours_ - 1 : index;
+    return old;
+  }
   int getColourIndex() const { return colourIndex_; }
   // Logical coordinates; each draws in the current index and nothing outside the screen or
   // without a graphics mode. Both corners of a box are included.

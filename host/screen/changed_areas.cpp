@@ -1,7 +1,9 @@
 #include "host/screen/changed_areas.h"
 
-// The tiles are one byte each, a row of them per kTileHeight rows of pixels. Marking clips a
-// figure to the picture first, so a figure far off the picture costs a comparison or two.
+// The tiles are one byte each, a row of them per kTileHeight rows of pixels; the sides of
+// rectangles are kept apart, as the rows they reach in each column of tiles, and rows changed
+// from end to end as a flag each, until take(). Marking clips a figure to the picture first,
+// so a figure far off the picture costs a comparison or two.
 // take() joins the marked tiles of a row into runs and a run into the area above it when both
 // cover the same columns, so a large change is a few rectangles and not hundreds of tiles.
 
@@ -23,6 +25,9 @@ void ChangedAreas::resize(int width, int height) {
   columns_ = (width_ + kTileWidth - 1) >> kColumnShift;
   rows_ = (height_ + kTileHeight - 1) >> kRowShift;
   tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 8, 0);
+  sides_.assign(static_cast<std::size_t>(columns_), Side{});
+  sidesMarked_ = false;
+  fullRows_.assign(static_cast<std::size_t>(rows_), 0);
   joinable_.assign(static_cast<std::size_t>(columns_), Joinable{});
   whole_ = true;
 }
@@ -46,12 +51,27 @@ void ChangedAreas::markBox(int left, int top, int right, int bottom) {
   markTiles(left, top, right, bottom);
 }
 
+void ChangedAreas::foldSides() {
+  const auto columns = static_cast<std::size_t>(columns_);
+  for (std::size_t column = 0; column < columns; ++column) {
+    Side& side = sides_[column];
+    for (int row = side.first; row <= side.last; ++row)
+      tiles_[static_cast<std::size_t>(row) * columns + column] = 1;
+    side = Side{};
+  }
+  sidesMarked_ = false;
+}
+
 bool ChangedAreas::take(std::vector<Area>& out, int top) {
   if (whole_) {
     whole_ = false;
     std::fill(tiles_.begin(), tiles_.end(), 0);
+    if (sidesMarked_) std::fill(sides_.begin(), sides_.end(), Side{});
+    sidesMarked_ = false;
+    std::fill(fullRows_.begin(), fullRows_.end(), 0);
     return true;
   }
+  if (sidesMarked_) foldSides();
   // joinable_ holds, by first column, the last area that began there and the tile row it
   // reached; an area of the row below with the same columns extends it.
   for (int row = 0; row < rows_; ++row) {
@@ -59,6 +79,10 @@ bool ChangedAreas::take(std::vector<Area>& out, int top) {
         tiles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
     const int y = (row << kRowShift) + top;
     const int height = std::min(kTileHeight, height_ - (row << kRowShift));
+    if (fullRows_[static_cast<std::size_t>(row)] != 0) {
+      fullRows_[static_cast<std::size_t>(row)] = 0;
+      std::memset(tiles, 1, static_cast<std::size_t>(columns_));
+    }
     for (int column = 0; column < columns_; ++column) {
       // Unchanged tiles are passed over eight at a time.
       std::uint64_t eight = 0;

@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "host/screen/screen.h"
@@ -68,32 +69,19 @@ class ChangedAreas {
     if (top == y1) markTileRow(y1 >> kRowShift, firstColumn, lastColumn);
     if (bottom == y2) markTileRow(y2 >> kRowShift, firstColumn, lastColumn);
     // The sides, where they lie on the picture: one tile in each row of tiles they cross.
+    // Each column of tiles keeps the rows its sides reach, first to last, for take() to mark:
+    // a side costs two stores instead of one a row of tiles. Two sides of a column between
+    // two frames cover the rows between them too, which costs a little copying at most.
     const bool leftShows = left == x1;
     const bool rightShows = right == x2;
     if (!leftShows && !rightShows) return;
-    std::uint8_t* const tiles = tiles_.data();
-    const auto columns = static_cast<std::size_t>(columns_);
-    const std::size_t end = static_cast<std::size_t>(y2 >> kRowShift) * columns;
-    const std::size_t start = static_cast<std::size_t>(y1 >> kRowShift) * columns;
-    // A loop for each case, unrolled: a tall rectangle crosses many rows of tiles.
-    std::uint8_t* const leftTiles = tiles + static_cast<std::size_t>(firstColumn);
-    std::uint8_t* const rightTiles = tiles + static_cast<std::size_t>(lastColumn);
-    if (leftShows && rightShows) {
-#pragma GCC unroll 4
-      for (std::size_t row = start; row <= end; row += columns) {
-        leftTiles[row] = 1;
-        rightTiles[row] = 1;
-      }
-    } else {
-      std::uint8_t* const side = leftShows ? leftTiles : rightTiles;
-#pragma GCC unroll 4
-      for (std::size_t row = start; row <= end; row += columns)
-        side[row] = 1;
-    }
+    const int firstRow = y1 >> kRowShift;
+    const int lastRow = y2 >> kRowShift;
+    if (leftShows) sides_[static_cast<std::size_t>(firstColumn)].add(firstRow, lastRow);
+    if (rightShows) sides_[static_cast<std::size_t>(lastColumn)].add(firstRow, lastRow);
+    sidesMarked_ = true;
   }
-  bool whole() const {
-    return whole_;
-  }
+  bool whole() const { return whole_; }
 
   // Ends the round: whether everything changed, else the changed tiles as rectangles
   // (moved down by `top`), appended to `out`; then nothing counts as changed.
@@ -101,6 +89,7 @@ class ChangedAreas {
 
  private:
   void markTiles(int left, int top, int right, int bottom);  // clipped device pixels
+  void foldSides();  // the rows of sides_ marked in tiles_, and sides_ cleared
   // Tiles first … last of a row of tiles. Most runs are a few tiles, which one word ORed in
   // place marks (tiles_ has a word of slack at its end for it), cheaper than a call.
   void markTileRow(int row, int first, int last) {
@@ -108,6 +97,12 @@ class ChangedAreas {
                           static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                           static_cast<std::size_t>(first);
     const int count = last - first + 1;
+    if (count == columns_) {
+      // An edge across the whole picture, as those of figures larger than it are: take()
+      // marks the row from one flag.
+      fullRows_[static_cast<std::size_t>(row)] = 1;
+      return;
+    }
     if (count > 8) {
       std::memset(tiles, 1, static_cast<std::size_t>(count));
       return;
@@ -130,6 +125,18 @@ class ChangedAreas {
   int rows_ = 0;
   bool whole_ = true;
   std::vector<std::uint8_t> tiles_;  // 1 where changed, row after row of tiles
+  // The rows of tiles that rectangles' sides reach in one column of tiles.
+  struct Side {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+    void add(int from, int to) {
+      first = std::min(first, from);
+      last = std::max(last, to);
+    }
+  };
+  std::vector<Side> sides_;             // by column of tiles
+  bool sidesMarked_ = false;            // sides_ holds a side
+  std::vector<std::uint8_t> fullRows_;  // 1 for a row of tiles changed from end to end
   struct Joinable {
     std::size_t area = 0;
     int row = -2;

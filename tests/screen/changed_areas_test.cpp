@@ -132,6 +132,71 @@ TEST(ChangedAreasTest, MarkedAreasHoldEveryPixelOfARectangle) {
   }
 }
 
+// Between two frames several rectangles pile up, some far larger than the picture, whose
+// edges cross it from end to end and whose sides run down all of it: each frame's areas hold
+// every pixel drawn since the last one, and a frame after that (or after a new picture)
+// holds nothing of them.
+TEST(ChangedAreasTest, RectanglesOfOneFrameAreAllHeldAndThenForgotten) {
+  constexpr int kWidth = 163;
+  constexpr int kHeight = 117;
+  std::mt19937 random(20261230);
+  auto coordinate = [&random](int size) {
+    switch (random() % 3) {
+      case 0:
+        return static_cast<int>(random() % 40000) - 20000;  // far out: huge rectangles
+      default:
+        return static_cast<int>(random() % static_cast<unsigned>(size + 60)) - 30;
+    }
+  };
+  ChangedAreas changes;
+  changes.resize(kWidth, kHeight);
+  std::vector<Area> areas;
+  changes.take(areas);
+  for (int round = 0; round < 500; ++round) {
+    raster::IndexFramebuffer picture(kWidth, kHeight, 0);
+    const int figures = 1 + static_cast<int>(random() % 6);
+    for (int figure = 0; figure < figures; ++figure) {
+      const raster::Box box{coordinate(kWidth), coordinate(kHeight), coordinate(kWidth),
+                            coordinate(kHeight)};
+      raster::frameRectangle(picture, box, raster::BoxRule::includeBoth, std::uint8_t{1});
+      changes.markRectangleOutline(std::min(box.x1, box.x2), std::min(box.y1, box.y2),
+                                   std::max(box.x1, box.x2), std::max(box.y1, box.y2));
+    }
+    if (round % 50 == 49) {
+      // A new picture of the same size: everything once, then nothing left over.
+      changes.resize(kWidth, kHeight);
+      areas.clear();
+      EXPECT_TRUE(changes.take(areas));
+    } else {
+      areas.clear();
+      ASSERT_FALSE(changes.take(areas));
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          if (picture.at(x, y) != 0) {
+            ASSERT_TRUE(covered(areas, x, y))
+                << "round " << round << " misses pixel " << x << ", " << y;
+          }
+        }
+      }
+      // One rectangle alone is marked without excess: each area holds one of its pixels, so
+      // nothing of an earlier frame comes back.
+      if (figures == 1) {
+        for (const Area& area : areas) {
+          bool holds = false;
+          for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x)
+              holds = holds || picture.at(x, y) != 0;
+          ASSERT_TRUE(holds) << "round " << round << ": area " << area.x << ", " << area.y
+                             << " holds nothing of the rectangle";
+        }
+      }
+    }
+    areas.clear();
+    ASSERT_FALSE(changes.take(areas));
+    ASSERT_TRUE(areas.empty()) << "round " << round << " leaves " << areas.size() << " areas";
+  }
+}
+
 // An ellipse drawn with the tile map marks exactly the tiles that hold a pixel it wrote, and
 // writes the same pixels as without it: for both box rules and pixel types, on a picture
 // whose last tiles are cut short, for boxes inside, across its edges, far beyond it and of
