@@ -19,6 +19,13 @@ bool covered(const std::vector<Area>& areas, int x, int y) {
   return false;
 }
 
+// A corner of a rectangle on a picture side of `size`: one in `farOneIn` far out (so that the
+// rectangle is far larger than the picture or misses it), else near or on the picture.
+int rectangleCorner(std::mt19937& random, int size, unsigned farOneIn) {
+  if (random() % farOneIn == 0) return static_cast<int>(random() % 40000) - 20000;
+  return static_cast<int>(random() % static_cast<unsigned>(size + 60)) - 30;
+}
+
 TEST(ChangedAreasTest, ANewPictureIsWholeOnceThenUnchangedUntilMarked) {
   ChangedAreas changes;
   changes.resize(100, 50);
@@ -95,14 +102,7 @@ TEST(ChangedAreasTest, MarkedAreasHoldEveryPixelOfARectangle) {
   constexpr int kWidth = 163;
   constexpr int kHeight = 117;
   std::mt19937 random(20260101);
-  auto coordinate = [&random](int size) {
-    switch (random() % 4) {
-      case 0:
-        return static_cast<int>(random() % 40000) - 20000;  // far out, often
-      default:
-        return static_cast<int>(random() % static_cast<unsigned>(size + 60)) - 30;
-    }
-  };
+  auto coordinate = [&random](int size) { return rectangleCorner(random, size, 4); };
   for (int round = 0; round < 1000; ++round) {
     const raster::Box box{coordinate(kWidth), coordinate(kHeight), coordinate(kWidth),
                           coordinate(kHeight)};
@@ -140,14 +140,7 @@ TEST(ChangedAreasTest, RectanglesOfOneFrameAreAllHeldAndThenForgotten) {
   constexpr int kWidth = 163;
   constexpr int kHeight = 117;
   std::mt19937 random(20261230);
-  auto coordinate = [&random](int size) {
-    switch (random() % 3) {
-      case 0:
-        return static_cast<int>(random() % 40000) - 20000;  // far out: huge rectangles
-      default:
-        return static_cast<int>(random() % static_cast<unsigned>(size + 60)) - 30;
-    }
-  };
+  auto coordinate = [&random](int size) { return rectangleCorner(random, size, 3); };
   ChangedAreas changes;
   changes.resize(kWidth, kHeight);
   std::vector<Area> areas;
