@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
     std::string error;
     png.emplace();
     if (!png->open(*options.png, error)) {
-      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+      std::fprintf(stderr, "kolra-render: %s%s\n", error.c_str(),
+                   kolra::app::kRenderHelpPointer.data());
       return 2;
     }
   }

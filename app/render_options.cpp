@@ -134,6 +134,61 @@ std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std
 
 constexpr std::string_view kOptionNames[] = {"--fullscreen", "--no-graphics", "--trace",  "--size",
                                              "--colours",    "--steps",       "--script", "--png"};
+// The options of kOptionNames that take no value; every other one takes one, as the next
+// argument or after '=' in the same one.
+constexpr std::string_view kFlagNames[] = {"--fullscreen", "--no-graphics", "--trace"};
+
+bool isOption(std::string_view name) {
+  return std::find(std::begin(kOptionNames), std::end(kOptionNames), name) !=
+         std::end(kOptionNames);
+}
+
+bool isFlag(std::string_view name) {
+  return std::find(std::begin(kFlagNames), std::end(kFlagNames), name) != std::end(kFlagNames);
+}
+
+// Edits (insertions, deletions, substitutions, swaps of neighbours) between two names.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The known option a mistyped one most likely meant: the one that it begins (--full), or
+// the nearest within two edits (--step, --colors, -steps), else none.
+std::optional<std::string_view> nearestOption(std::string_view name) {
+  std::vector<std::string_view> known(std::begin(kOptionNames), std::end(kOptionNames));
+  known.push_back("--help");
+  std::optional<std::string_view> begun;
+  int begunCount = 0;
+  if (name.size() >= 4)
+    for (std::string_view option : known)
+      if (option.starts_with(name)) {
+        begun = option;
+        ++begunCount;
+      }
+  if (begunCount == 1) return begun;
+  std::optional<std::string_view> nearest;
+  std::size_t best = 3;
+  for (std::string_view option : known) {
+    const std::size_t distance = editDistance(name, option);
+    if (distance < best) {
+      best = distance;
+      nearest = option;
+    }
+  }
+  return nearest;
+}
 
 std::string keyName(Key key) {
   for (const NamedKey& named : kNamedKeys)
@@ -226,6 +281,7 @@ std::string_view renderUsage() {
          "                   its palette colours; written completely or not at all, and only\n"
          "                   in place of a regular file (a symbolic link is followed)\n"
          "  --help, -h       print this and end\n"
+         "An option's value may also follow it after '=': --steps=5000.\n"
          "\n"
          "EVENTS: K:EVENT items separated by commas, each delivered after step K (0: before the\n"
          "first step), those of one step in the order given. EVENT is\n"
@@ -258,22 +314,33 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
   std::vector<std::string_view> seen;
 
   auto fail = [&](std::string message) {
-    parsed.error = std::move(message);
+    parsed.error = std::move(message) + std::string(kRenderHelpPointer);
     return parsed;
   };
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
+    const std::string_view given = arguments[i];
+    std::string_view argument = given;
+    // --option=value is --option value in one argument.
+    std::optional<std::string_view> joined;
+    if (const auto equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string_view::npos) {
+      joined = argument.substr(equals + 1);
+      argument = argument.substr(0, equals);
+    }
     auto value = [&]() -> std::optional<std::string_view> {
+      if (joined) return joined;
       if (i + 1 >= arguments.size()) return std::nullopt;
       return arguments[++i];
     };
-    if (argument == "--help" || argument == "-h") {
+    if ((argument == "--help" || argument == "-h") && !joined) {
       parsed.help = true;
       return parsed;
     }
-    if (std::find(std::begin(kOptionNames), std::end(kOptionNames), argument) !=
-        std::end(kOptionNames)) {
+    if (isOption(argument)) {
+      if (joined && isFlag(argument))
+        return fail(std::string(argument) + ": takes no value, got '" + screen::shownText(given) +
+                    "'");
       if (std::find(seen.begin(), seen.end(), argument) != seen.end())
         return fail(screen::shownText(argument) + ": given more than once");
       seen.push_back(argument);
@@ -319,10 +386,16 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       if (!text || text->empty()) return fail("--png: missing value FILE");
       options.png = std::string(*text);
     } else {
-      return fail("unknown argument '" + screen::shownText(argument) + "'");
+      std::string message = "unknown argument '" + screen::shownText(given) + "'";
+      if (argument.starts_with("-"))
+        if (const auto meant = nearestOption(argument))
+          message += "; did you mean " + std::string(*meant) + "?";
+      return fail(message);
     }
   }
-  if (!haveSteps) return fail("--steps: required");
+  if (!haveSteps)
+    return fail(arguments.empty() ? "nothing to do: --steps N, the steps to run, is required"
+                                  : "--steps N, the steps to run, is required");
   // The script is read once the build is known, since which events are allowed depends on it.
   if (script) {
     std::string error;

@@ -54,4 +54,7 @@ std::vector<std::string> renderArguments(const RenderOptions& options);
 // The usage text of --help.
 std::string_view renderUsage();
 
+// What ends every refusal of the command line, so that it says where the usage is.
+inline constexpr std::string_view kRenderHelpPointer = " (kolra-render --help shows the usage)";
+
 }  // namespace kolra::app
