@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/win/resource_formats.h"
+#include "host/win/win.h"
 #include "resources/embedded_resources.h"
 #include "tests/screensaver/x_session.h"
 
@@ -189,9 +190,28 @@ TEST_F(DesktopTest, EscEndsThePausedFullScreenBuild) {
   EXPECT_EQ(*status, 0) << child_->output();
 }
 
+// Whether (x, y) of a picture whose program part starts at row `top` lies where the pause's
+// label may be: its top left corner, which a comparison of pictures leaves out.
+bool underLabel(int x, int y, int top) {
+  return x < 200 && y >= top && y < top + 80;
+}
+
+// Waits for the window to show a picture of width × height whose pixel (x, y) is `colour`.
+testing::Picture waitForPicture(XSession& session, Window window, int width, int height, int x,
+                                int y, std::uint32_t colour) {
+  testing::Picture picture;
+  for (int tries = 0; tries < 30; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    picture = session.capture(window);
+    if (picture.width == width && picture.height == height && picture.at(x, y) == colour) break;
+  }
+  return picture;
+}
+
 // Paused, the window still follows a resize: the menu bar is laid out for the new width at
-// once, the picture stays where it stood; the program hears of the size on resume.
-TEST_F(DesktopTest, APausedWindowLaysOutItsMenuBarForANewSize) {
+// once, the paused picture stays whole and centred, pixel for pixel where it fits and shrunk
+// to fit where it does not; the program hears of the size on resume.
+TEST_F(DesktopTest, APausedWindowKeepsItsPictureWholeAndCentredInANewSize) {
   start(KOLRA);
   const Window window = waitForWindow("Travendel");
   ASSERT_NE(window, 0u) << child_->output();
@@ -201,15 +221,36 @@ TEST_F(DesktopTest, APausedWindowLaysOutItsMenuBarForANewSize) {
   ASSERT_TRUE(settled(window, before)) << "the picture goes on changing: not paused";
   ASSERT_EQ(before.width, 640);
   const int bar = 36;  // one row of nine buttons at 640 pixels
+  int lit = 0;
+  for (int y = bar; y < before.height; ++y)
+    for (int x = 0; x < 640; ++x)
+      lit += !underLabel(x, y, bar) && before.at(x, y) != 0;
+  ASSERT_GT(lit, 100) << "nothing drawn to compare";
+
+  // Larger: the picture at its own size in the middle of the space below the bar.
+  XMoveResizeWindow(display_, window, 0, 0, 760, 560);  // all of it on the screen
+  XSync(display_, False);
+  testing::Picture grown = waitForPicture(*session_, window, 760, 560, 759, 2, 0xC0C0C0u);
+  ASSERT_EQ(grown.width, 760);
+  ASSERT_EQ(grown.height, 560);
+  const int left = (760 - 640) / 2;
+  const int top = bar + (560 - bar - 480) / 2;
+  int wrong = 0;
+  for (int y = bar; y < 560; ++y)
+    for (int x = 0; x < 760; ++x) {
+      if (underLabel(x, y, bar)) continue;
+      const bool inside = x >= left && x < left + 640 && y >= top && y < top + 480;
+      if (inside && underLabel(x - left, y - top + bar, bar)) continue;
+      const std::uint32_t want = inside ? before.at(x - left, y - top + bar) : 0u;
+      wrong += grown.at(x, y) != want;
+    }
+  EXPECT_EQ(wrong, 0) << "pixels not where the centred picture puts them";
+
+  // Narrower: nine buttons of 52 pixels, five a row at 300, make two rows of bar; the picture
+  // shrinks to the window's width, centred in the height left.
   XResizeWindow(display_, window, 300, 500);
   XSync(display_, False);
-  // Nine buttons of 52 pixels, five a row at 300: two rows of bar.
-  testing::Picture paused;
-  for (int tries = 0; tries < 30; ++tries) {
-    std::this_thread::sleep_for(100ms);
-    paused = session_->capture(window);
-    if (paused.width == 300 && paused.height == 500 && paused.at(299, bar + 2) == 0xC0C0C0u) break;
-  }
+  testing::Picture paused = waitForPicture(*session_, window, 300, 500, 299, bar + 2, 0xC0C0C0u);
   ASSERT_EQ(paused.width, 300);
   ASSERT_EQ(paused.height, 500);
   EXPECT_EQ(paused.at(299, 2), 0xC0C0C0u) << "the bar's ground reaches the new right edge";
@@ -219,20 +260,28 @@ TEST_F(DesktopTest, APausedWindowLaysOutItsMenuBarForANewSize) {
     for (int x = 0; x < 300; ++x)
       buttonPixels += paused.at(x, y) != 0xC0C0C0u;
   EXPECT_GT(buttonPixels, 4 * 48 * 32 / 4) << "buttons six to nine in the second row";
-  int same = 0;
-  int lit = 0;
-  for (int y = 0; y < 500 - 2 * bar; ++y)
+  const win::PausedPlacement place = win::pausedPlacement(640, 480, 300, 500 - 2 * bar);
+  ASSERT_EQ(place.width, 300);
+  wrong = 0;
+  int shownLit = 0;
+  for (int y = 2 * bar; y < 500; ++y)
     for (int x = 0; x < 300; ++x) {
-      const std::uint32_t now = paused.at(x, 2 * bar + y);
-      same += now == before.at(x, bar + y);
-      lit += now != 0;
+      if (underLabel(x, y, 2 * bar)) continue;
+      const int py = y - 2 * bar - place.top;
+      const bool inside = py >= 0 && py < place.height;
+      const int fromX = x * 640 / place.width;
+      const int fromY = bar + (inside ? py * 480 / place.height : 0);
+      if (inside && underLabel(fromX, fromY, bar)) continue;
+      const std::uint32_t want = inside ? before.at(fromX, fromY) : 0u;
+      wrong += paused.at(x, y) != want;
+      shownLit += paused.at(x, y) != 0;
     }
-  EXPECT_EQ(same, 300 * (500 - 2 * bar)) << "the picture as it stood, at its place";
-  EXPECT_GT(lit, 100);
+  EXPECT_EQ(wrong, 0) << "pixels not where the shrunk, centred picture puts them";
+  EXPECT_GT(shownLit, 20);
 
   press(window, XK_Pause, true);
   int changed = 0;
-  for (int tries = 0; tries < 30 && changed < lit / 2; ++tries) {
+  for (int tries = 0; tries < 30 && changed < shownLit / 2; ++tries) {
     std::this_thread::sleep_for(100ms);
     const testing::Picture resumed = session_->capture(window);
     changed = 0;
@@ -240,7 +289,7 @@ TEST_F(DesktopTest, APausedWindowLaysOutItsMenuBarForANewSize) {
       for (int x = 0; x < 300; ++x)
         changed += resumed.at(x, y) != paused.at(x, y);
   }
-  EXPECT_GE(changed, lit / 2) << "resumed, the program took the size and started on black";
+  EXPECT_GE(changed, shownLit / 2) << "resumed, the program took the size and started on black";
   EXPECT_FALSE(child_->wait(0ms)) << child_->output();
 }
 

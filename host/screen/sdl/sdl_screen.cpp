@@ -282,9 +282,14 @@ void SdlScreen::queue(const InputEvent& event, bool repeat) {
     case HostKeyAction::coverDisplay:
       if (coverDisplay(sdl_->window, !covering_)) covering_ = !covering_;
       return;
+    case HostKeyAction::togglePause:
+      // The pause's label lasts as long as the pause and replaces a speed label still up;
+      // the end of the pause changes no speed, so nothing is said of it.
+      if (pacer_.paused()) overlayUntil_ = now;
+      stale_ = true;
+      return;
     case HostKeyAction::slower:
     case HostKeyAction::faster:
-    case HostKeyAction::togglePause:
       break;
   }
   // The label shows with the next frame, which is never more than one refresh away.
