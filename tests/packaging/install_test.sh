@@ -18,7 +18,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # What the programs' build does not make by itself: gone, an install refuses at once.
-generated=("$build"/packaging/{kolra.6,kolra-render.1,changelog}.gz "$build"/packaging/icons/*/kolra.png)
+generated=("$build"/packaging/{kolra.6,kolra-render.1,changelog}.gz "$build"/packaging/icons/*/kolra.png
+  "$build"/packaging/icons/scalable/kolra.svg)
 rm -f "${generated[@]}"
 if DESTDIR=$scratch/partial cmake --install "$build" --prefix "$prefix" > "$scratch/log" 2>&1; then
   fail "an install without the manual pages and icons succeeded"
@@ -56,6 +57,7 @@ expected=(
   share/xscreensaver/config/kolra.xml libexec/xscreensaver/kolra
 )
 for size in 16 32 48 64 128; do expected+=("share/icons/hicolor/${size}x${size}/apps/kolra.png"); done
+expected+=(share/icons/hicolor/scalable/apps/kolra.svg)
 for file in "${expected[@]}"; do
   grep -qx "$prefix/$file" "$scratch/listed" || fail "not installed: $file"
 done
