@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/build_choice.h"
+#include "app/icon_design.h"
 #include "app/screensaver_options.h"
 #include "app/screenshot_writer.h"
 #include "fullscreen/full_screen.h"
@@ -98,8 +99,8 @@ int endingCleanlyWithoutMemory(const char* picture, Run run) {
   }
 }
 
-// On a desktop the program's window shows the icon its executable carries, and the screen's
-// screenshot key saves PNG pictures.
+// On a desktop the program's window shows the icon its executable carries, offering its larger
+// sizes too, and the screen's screenshot key saves PNG pictures.
 void equip(kolra::screen::SdlScreen& screen) {
   const kolra::win::ResourceEntry* entry = kolra::win::findResource(
       kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
@@ -108,6 +109,9 @@ void equip(kolra::screen::SdlScreen& screen) {
   if (icon) {
     const auto count = static_cast<std::size_t>(icon->width()) * icon->height();
     screen.setIcon(icon->width(), icon->height(), {icon->data(), icon->data() + count});
+    // The larger sizes the launchers have, drawn from the same design.
+    for (int size : {48, 64, 128})
+      screen.addIconSize(size, size, kolra::app::drawDesignedIcon(size, 4));
   }
   static const kolra::screen::Screenshots screenshots(
       kolra::app::pngPictureWriter(),

@@ -159,7 +159,16 @@ TEST_F(DesktopTest, TheWindowShowsTheProgramsIcon) {
   ASSERT_NE(entry, nullptr);
   const std::optional<raster::RgbFramebuffer> icon = win::parseIcon(entry->bytes);
   ASSERT_TRUE(icon);
-  ASSERT_EQ(values.size(), 2u + static_cast<std::size_t>(icon->width() * icon->height()));
+  // The executable's own icon first, then the larger sizes, each whole.
+  std::vector<unsigned long> sizes;
+  for (std::size_t at = 0; at + 2 <= values.size();) {
+    sizes.push_back(values[at]);
+    EXPECT_EQ(values[at], values[at + 1]) << "a square icon";
+    at += 2 + values[at] * values[at + 1];
+    EXPECT_LE(at, values.size()) << "an icon cut short";
+  }
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{32, 48, 64, 128}));
+  ASSERT_GE(values.size(), 2u + static_cast<std::size_t>(icon->width() * icon->height()));
   EXPECT_EQ(values[0], static_cast<unsigned long>(icon->width()));
   EXPECT_EQ(values[1], static_cast<unsigned long>(icon->height()));
   int differing = 0;

@@ -169,7 +169,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   if (sdl_->window == nullptr) return fail("cannot open a window");
   // An adopted window's icon is its owner's business.
   if (foreign_ == nullptr) {
-    applyWindowIcon(sdl_->window, icon_);
+    applyWindowIcons(sdl_->window, icons_);
     SDL_ShowWindow(sdl_->window);
   }
   // A renderer only when the user named one, or when the window has no surface of its own.
@@ -254,8 +254,14 @@ void SdlScreen::close() {
 }
 
 void SdlScreen::setIcon(int width, int height, std::vector<std::uint32_t> pixels) {
-  icon_ = WindowIcon{width, height, std::move(pixels)};
-  applyWindowIcon(sdl_->window, icon_);
+  icons_.assign(1, WindowIcon{width, height, std::move(pixels)});
+  applyWindowIcons(sdl_->window, icons_);
+}
+
+void SdlScreen::addIconSize(int width, int height, std::vector<std::uint32_t> pixels) {
+  if (icons_.empty()) return;
+  icons_.push_back(WindowIcon{width, height, std::move(pixels)});
+  applyWindowIcons(sdl_->window, icons_);
 }
 
 void SdlScreen::setFrameSource(FrameSource* source) {

@@ -39,6 +39,8 @@ class SdlScreen final : public Screen, private PacerHooks {
 
   // The icon every window opened from now on shows: width × height pixels, each 0xAARRGGBB.
   void setIcon(int width, int height, std::vector<std::uint32_t> pixels);
+  // Another size of it, which the window offers beside it where the desktop takes several.
+  void addIconSize(int width, int height, std::vector<std::uint32_t> pixels);
   // From now on openFullScreen shows in X window `id`, which another program created and
   // owns, at that window's size: its keys and clicks are its owner's and never reach the
   // host, a change of its size comes as a resize, and a stop signal or the window's end as
@@ -92,7 +94,7 @@ class SdlScreen final : public Screen, private PacerHooks {
   Pacer pacer_;
   PendingInput input_;
   std::unique_ptr<Sdl> sdl_;
-  WindowIcon icon_;
+  std::vector<WindowIcon> icons_;           // the icon, then its other sizes
   std::unique_ptr<ForeignWindow> foreign_;  // the adopted window, when there is one
   bool closeQueued_ = false;                // its end has been reported
   bool initialised_ = false;
