@@ -19,7 +19,7 @@
 
 namespace kolra::win {
 
-PausedPlacement pausedPlacement(int pictureWidth, int pictureHeight, int width, int height) {
+screen::Area pausedPlacement(int pictureWidth, int pictureHeight, int width, int height) {
   if (pictureWidth <= 0 || pictureHeight <= 0 || width <= 0 || height <= 0) return {};
   int shownWidth = pictureWidth;
   int shownHeight = pictureHeight;
@@ -126,12 +126,12 @@ screen::Frame System::frameForSurface(int width, int height) {
   // own size where it fits, else shrunk to fit (each pixel the one of the client it falls
   // on); the rest is black, as the resize will leave it.
   frame.surfacePicture.resize(width, pictureRows);
-  const PausedPlacement place =
+  const screen::Area place =
       pausedPlacement(window->clientWidth, window->clientHeight, width, pictureRows);
   for (int y = 0; y < place.height; ++y) {
     const int from = static_cast<int>(std::int64_t{y} * window->clientHeight / place.height);
     const std::uint32_t* source = window->client.row(from);
-    std::uint32_t* target = frame.surfacePicture.row(place.top + y) + place.left;
+    std::uint32_t* target = frame.surfacePicture.row(place.y + y) + place.x;
     if (place.width == window->clientWidth) {
       std::copy_n(source, place.width, target);
       continue;

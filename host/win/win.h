@@ -240,14 +240,7 @@ struct DeviceContext {
 // area of width × height that the program has not heard of: whole, centred, at its own size
 // where it fits and shrunk to fit, keeping its aspect, where it does not. Empty when either
 // has no pixels.
-struct PausedPlacement {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PausedPlacement&, const PausedPlacement&) = default;
-};
-PausedPlacement pausedPlacement(int pictureWidth, int pictureHeight, int width, int height);
+screen::Area pausedPlacement(int pictureWidth, int pictureHeight, int width, int height);
 
 // The platform: the calls the program makes, grouped by the area that carries them out. Each
 // area keeps its own records (system_state.h) and lives in its own file; System itself only

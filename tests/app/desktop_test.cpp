@@ -269,14 +269,14 @@ TEST_F(DesktopTest, APausedWindowKeepsItsPictureWholeAndCentredInANewSize) {
     for (int x = 0; x < 300; ++x)
       buttonPixels += paused.at(x, y) != 0xC0C0C0u;
   EXPECT_GT(buttonPixels, 4 * 48 * 32 / 4) << "buttons six to nine in the second row";
-  const win::PausedPlacement place = win::pausedPlacement(640, 480, 300, 500 - 2 * bar);
+  const screen::Area place = win::pausedPlacement(640, 480, 300, 500 - 2 * bar);
   ASSERT_EQ(place.width, 300);
   wrong = 0;
   int shownLit = 0;
   for (int y = 2 * bar; y < 500; ++y)
     for (int x = 0; x < 300; ++x) {
       if (underLabel(x, y, 2 * bar)) continue;
-      const int py = y - 2 * bar - place.top;
+      const int py = y - 2 * bar - place.y;
       const bool inside = py >= 0 && py < place.height;
       const int fromX = x * 640 / place.width;
       const int fromY = bar + (inside ? py * 480 / place.height : 0);

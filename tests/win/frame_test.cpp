@@ -201,7 +201,7 @@ TEST_F(FrameTest, AFrameForASizeTheProgramHasNotHeardOf) {
     }
   struct Case {
     int width, height, barRows;
-    PausedPlacement place;  // of the 640 × 480 picture, in the area below the bar
+    screen::Area place;  // of the 640 × 480 picture, in the area below the bar
   };
   const Case cases[] = {
       {900, 700, 36, {130, 92, 640, 480}},    // room enough: at its own size, centred
@@ -220,20 +220,20 @@ TEST_F(FrameTest, AFrameForASizeTheProgramHasNotHeardOf) {
         << c.width << "x" << c.height;
     EXPECT_EQ(pixel(frame, 2, 2), 0x0000FFu) << "the first button's corner";
     EXPECT_EQ(pixel(frame, c.width - 1, 2), 0xC0C0C0u) << "the bar's ground spans the width";
-    const PausedPlacement& p = c.place;
+    const screen::Area& p = c.place;
     if (p.width > 0) {
-      const int top = c.barRows + p.top;
+      const int top = c.barRows + p.y;
       const int bottom = top + p.height - 1;
-      const int right = p.left + p.width - 1;
-      EXPECT_EQ(pixel(frame, p.left, top), 0xFF0000u) << c.width << "x" << c.height;
+      const int right = p.x + p.width - 1;
+      EXPECT_EQ(pixel(frame, p.x, top), 0xFF0000u) << c.width << "x" << c.height;
       EXPECT_EQ(pixel(frame, right, bottom), 0x00FF00u) << c.width << "x" << c.height;
       EXPECT_EQ(pixel(frame, right, top), 0u) << "the rest of the picture is as it was";
-      if (p.left > 0) {
-        EXPECT_EQ(pixel(frame, p.left - 1, top), 0u) << "black beside the picture";
+      if (p.x > 0) {
+        EXPECT_EQ(pixel(frame, p.x - 1, top), 0u) << "black beside the picture";
         EXPECT_EQ(pixel(frame, right + 1, bottom), 0u);
       }
-      if (p.top > 0) {
-        EXPECT_EQ(pixel(frame, p.left, top - 1), 0u) << "black above the picture";
+      if (p.y > 0) {
+        EXPECT_EQ(pixel(frame, p.x, top - 1), 0u) << "black above the picture";
         EXPECT_EQ(pixel(frame, right, bottom + 1), 0u);
       }
     }
