@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -132,8 +133,23 @@ std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std
   return result;
 }
 
-constexpr std::string_view kOptionNames[] = {"--fullscreen", "--no-graphics", "--trace",  "--size",
-                                             "--colours",    "--steps",       "--script", "--png"};
+constexpr std::string_view kOptionNames[] = {
+    "--fullscreen", "--no-graphics", "--trace", "--size", "--colours", "--steps",
+    "--script",     "--png",         "--video", "--fps",  "--speed",   "--seconds"};
+
+// The longest clip --seconds asks for: a day.
+constexpr double kMaxSeconds = 86400;
+
+// A decimal number of seconds, more than 0 and at most kMaxSeconds.
+std::optional<double> parseSeconds(std::string_view text) {
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  double value = 0;
+  auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (!(value > 0) || value > kMaxSeconds) return std::nullopt;
+  return value;
+}
 
 std::string keyName(Key key) {
   for (const NamedKey& named : kNamedKeys)
@@ -162,6 +178,10 @@ std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, bool 
 }
 
 }  // namespace
+
+std::int64_t clipFrames(double seconds, int fps) {
+  return static_cast<std::int64_t>(std::llround(seconds * fps));
+}
 
 std::vector<std::string> renderArguments(const RenderOptions& options) {
   std::vector<std::string> arguments;
@@ -204,6 +224,21 @@ std::vector<std::string> renderArguments(const RenderOptions& options) {
   }
   if (options.trace) arguments.emplace_back("--trace");
   if (options.png) arguments.insert(arguments.end(), {"--png", *options.png});
+  if (options.video) {
+    arguments.insert(arguments.end(), {"--video", *options.video});
+    arguments.insert(arguments.end(), {"--fps", std::to_string(options.fps)});
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.17g", options.speed.factor);
+    arguments.insert(arguments.end(), {"--speed", factor});
+    if (options.seconds) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.17g", *options.seconds);
+      // The steps were the parser's own stand-in for "until the clip is done".
+      arguments.erase(std::find(arguments.begin(), arguments.end(), "--steps"),
+                      std::find(arguments.begin(), arguments.end(), "--steps") + 2);
+      arguments.insert(arguments.end(), {"--seconds", seconds});
+    }
+  }
   return arguments;
 }
 
@@ -318,11 +353,61 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto text = value();
       if (!text || text->empty()) return fail("--png: missing value FILE");
       options.png = std::string(*text);
+    } else if (argument == "--video") {
+      auto text = value();
+      if (!text || text->empty()) return fail("--video: missing value FILE");
+      options.video = std::string(*text);
+    } else if (argument == "--fps") {
+      auto text = value();
+      if (!text) return fail("--fps: missing value N");
+      auto fps = parseNumber(*text, 1, 120);
+      if (!fps)
+        return fail("--fps: expected a number from 1 to 120, got '" + screen::shownText(*text) +
+                    "'");
+      options.fps = static_cast<int>(*fps);
+    } else if (argument == "--speed") {
+      auto text = value();
+      if (!text) return fail("--speed: missing value F");
+      const std::string copy(*text);
+      screen::SpeedParseResult speed = copy.find('\0') == std::string::npos
+                                           ? screen::parseSpeedSetting(copy.c_str())
+                                           : screen::SpeedParseResult{};
+      if (!speed.setting)
+        return fail("--speed: expected a factor from 0.01 to 1000, got '" +
+                    screen::shownText(*text) + "'");
+      // Without a pace the whole run would fall into the first frame.
+      if (speed.setting->unlimited)
+        return fail("--speed: a clip needs a pace; 'max' has none, give a factor");
+      options.speed = *speed.setting;
+    } else if (argument == "--seconds") {
+      auto text = value();
+      if (!text) return fail("--seconds: missing value S");
+      auto seconds = parseSeconds(*text);
+      if (!seconds)
+        return fail("--seconds: expected a number of seconds above 0 and up to 86400, got '" +
+                    screen::shownText(*text) + "'");
+      options.seconds = *seconds;
     } else {
       return fail("unknown argument '" + screen::shownText(argument) + "'");
     }
   }
-  if (!haveSteps) return fail("--steps: required");
+  auto given = [&](std::string_view name) {
+    return std::find(seen.begin(), seen.end(), name) != seen.end();
+  };
+  for (std::string_view name : {"--fps", "--speed", "--seconds"})
+    if (given(name) && !options.video)
+      return fail(std::string(name) + ": only with --video, which makes a clip");
+  if (options.seconds) {
+    if (haveSteps) return fail("--seconds: give --steps or --seconds, not both");
+    if (clipFrames(*options.seconds, options.fps) < 1)
+      return fail("--seconds: too short for one frame at " + std::to_string(options.fps) +
+                  " frames a second");
+    // The clip ends the run; the steps only bound it.
+    options.steps = kMaxStep;
+    haveSteps = true;
+  }
+  if (!haveSteps)
+    return fail(options.video ? "--steps or --seconds: required" : "--steps: required");
   // The script is read once the build is known, since which events are allowed depends on it.
   if (script) {
     std::string error;
@@ -332,6 +417,12 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
   }
   if (options.png && options.fullScreen && options.noGraphics)
     return fail("--png: without a graphics mode there is no picture to write");
+  if (options.video && options.fullScreen && options.noGraphics)
+    return fail("--video: without a graphics mode there is no picture to record");
+  if (options.video)
+    for (const ScriptEvent& event : options.script)
+      if (event.kind == ScriptEvent::Kind::size)
+        return fail("--video: a clip keeps one size; the script cannot resize the window");
   parsed.options = std::move(options);
   return parsed;
 }

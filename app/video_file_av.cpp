@@ -1,0 +1,434 @@
+#include "app/video_file.h"
+
+// VideoFile on the system's codec libraries. begin() makes the temporary file (WholeFile),
+// opens it as the muxer's output by its name, and sets up the codec the extension names;
+// add() converts one picture into the codec's pixel format (straight through for FFV1, which
+// takes the picture's own 0x00RRGGBB words; through swscale into 4:2:0 for H.264 and VP9; a
+// palette lookup for GIF) and sends it; finish() drains the codec, writes the trailer (the
+// MP4 index goes to the front, so a browser can play the file while it loads) and renames.
+//
+// Quality. Figures are flat colours on black with lines one pixel wide, which 4:2:0 blurs in
+// colour whatever the bit rate; the brightness is kept sharp with a constant quality of 20
+// for H.264 (about 36 dB luma PSNR on the figures against the exact frames, see bench/) and
+// 32 for VP9, where the default of 23 for H.264 already smears the thinnest lines.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "app/png_file.h"
+
+namespace kolra::app {
+namespace {
+
+std::string avText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+struct FormatRow {
+  VideoFormat format;
+  const char* extension;
+  const char* muxer;
+  const char* codec;
+};
+
+constexpr FormatRow kFormats[] = {
+    {VideoFormat::mp4, ".mp4", "mp4", "libx264"},
+    {VideoFormat::webm, ".webm", "webm", "libvpx-vp9"},
+    {VideoFormat::mkv, ".mkv", "matroska", "ffv1"},
+    {VideoFormat::gif, ".gif", "gif", "gif"},
+};
+
+const FormatRow& rowOf(VideoFormat format) {
+  for (const FormatRow& row : kFormats)
+    if (row.format == format) return row;
+  return kFormats[0];
+}
+
+// GIF: each colour gets a palette entry the first time it shows, up to 256; later colours
+// take the nearest entry. The table only grows, so an index once handed out keeps its colour.
+class Palette {
+ public:
+  std::uint8_t indexOf(std::uint32_t colour) {
+    colour &= 0xFFFFFF;
+    if (colour == lastColour_ && haveLast_) return lastIndex_;
+    auto found = indices_.find(colour);
+    std::uint8_t index = 0;
+    if (found != indices_.end()) {
+      index = found->second;
+    } else {
+      index = entries_.size() < 256 ? add(colour) : nearest(colour);
+      indices_.emplace(colour, index);
+    }
+    lastColour_ = colour;
+    lastIndex_ = index;
+    haveLast_ = true;
+    return index;
+  }
+  // The palette as the codec takes it: 256 words 0xAARRGGBB, unused ones black.
+  void copyTo(std::uint8_t* to) const {
+    std::uint32_t words[256] = {};
+    for (std::size_t i = 0; i < 256; ++i)
+      words[i] = 0xFF000000u | (i < entries_.size() ? entries_[i] : 0);
+    std::memcpy(to, words, sizeof words);
+  }
+
+ private:
+  std::uint8_t add(std::uint32_t colour) {
+    entries_.push_back(colour);
+    return static_cast<std::uint8_t>(entries_.size() - 1);
+  }
+  std::uint8_t nearest(std::uint32_t colour) const {
+    auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    std::size_t best = 0;
+    long bestDistance = -1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      long distance = 0;
+      for (int shift : {16, 8, 0}) {
+        const long d = channel(colour, shift) - channel(entries_[i], shift);
+        distance += d * d;
+      }
+      if (bestDistance < 0 || distance < bestDistance) {
+        bestDistance = distance;
+        best = i;
+      }
+    }
+    return static_cast<std::uint8_t>(best);
+  }
+
+  std::vector<std::uint32_t> entries_;
+  std::unordered_map<std::uint32_t, std::uint8_t> indices_;
+  std::uint32_t lastColour_ = 0;
+  std::uint8_t lastIndex_ = 0;
+  bool haveLast_ = false;
+};
+
+}  // namespace
+
+std::optional<VideoFormat> videoFormatFor(std::string_view path) {
+  for (const FormatRow& row : kFormats)
+    if (endsWith(path, row.extension) && path.size() > std::strlen(row.extension))
+      return row.format;
+  return std::nullopt;
+}
+
+bool videoAvailable() {
+  return true;
+}
+
+struct VideoFile::Encoder {
+  WholeFile file;
+  VideoFormat format = VideoFormat::mp4;
+  int descriptor = -1;
+  AVFormatContext* output = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVStream* stream = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  SwsContext* convert = nullptr;
+  int width = 0;  // of the pictures
+  int height = 0;
+  int codedWidth = 0;  // of the frames, padded to what the codec takes
+  int codedHeight = 0;
+  std::int64_t frames = 0;
+  bool headerWritten = false;
+  std::vector<std::uint32_t> padded;  // an odd-sized picture with its black column or row
+  Palette palette;
+
+  ~Encoder() { release(); }
+
+  void release() {
+    sws_freeContext(convert);
+    convert = nullptr;
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    if (output) {
+      if (output->pb) avio_closep(&output->pb);
+      avformat_free_context(output);
+      output = nullptr;
+    }
+  }
+
+  // Sends `sent` (nullptr: the end of the stream) and writes every packet that comes out.
+  int send(AVFrame* sent) {
+    int result = avcodec_send_frame(codec, sent);
+    if (result < 0) return result;
+    for (;;) {
+      result = avcodec_receive_packet(codec, packet);
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return 0;
+      if (result < 0) return result;
+      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      result = av_interleaved_write_frame(output, packet);
+      if (result < 0) return result;
+    }
+  }
+};
+
+VideoFile::VideoFile() : encoder_(std::make_unique<Encoder>()) {}
+VideoFile::~VideoFile() {
+  abandon();
+}
+
+std::int64_t VideoFile::frames() const {
+  return encoder_->frames;
+}
+int VideoFile::width() const {
+  return encoder_->width;
+}
+int VideoFile::height() const {
+  return encoder_->height;
+}
+
+bool VideoFile::open(std::string_view option, const std::string& path, std::string& error) {
+  Encoder& e = *encoder_;
+  if (!e.file.check(option, path, error)) return false;
+  const std::optional<VideoFormat> format = videoFormatFor(path);
+  if (!format) {
+    error = e.file.failure("the name must end in .mp4, .webm, .mkv or .gif");
+    return false;
+  }
+  e.format = *format;
+  if (avcodec_find_encoder_by_name(rowOf(e.format).codec) == nullptr) {
+    error = e.file.failure(std::string("this system has no ") + rowOf(e.format).codec + " encoder");
+    return false;
+  }
+  return true;
+}
+
+bool VideoFile::begin(int width, int height, const VideoSettings& settings, std::string& error) {
+  Encoder& e = *encoder_;
+  const FormatRow& row = rowOf(e.format);
+  auto fail = [&](const std::string& why) {
+    error = e.file.failure(why);
+    abandon();
+    return false;
+  };
+  if (width < 1 || height < 1) {
+    error = e.file.failure("the picture is empty");
+    return false;
+  }
+  e.descriptor = e.file.begin(error);
+  if (e.descriptor < 0) return false;
+  e.width = width;
+  e.height = height;
+  e.frames = 0;
+  const bool subsampled = e.format == VideoFormat::mp4 || e.format == VideoFormat::webm;
+  e.codedWidth = subsampled ? (width + 1) & ~1 : width;
+  e.codedHeight = subsampled ? (height + 1) & ~1 : height;
+
+  int result = avformat_alloc_output_context2(&e.output, nullptr, row.muxer, nullptr);
+  if (result < 0 || e.output == nullptr) return fail(avText(result));
+  const AVCodec* codec = avcodec_find_encoder_by_name(row.codec);
+  if (codec == nullptr) return fail(std::string("this system has no ") + row.codec + " encoder");
+  e.stream = avformat_new_stream(e.output, nullptr);
+  e.codec = avcodec_alloc_context3(codec);
+  e.frame = av_frame_alloc();
+  e.packet = av_packet_alloc();
+  if (!e.stream || !e.codec || !e.frame || !e.packet) return fail(avText(AVERROR(ENOMEM)));
+
+  AVCodecContext& c = *e.codec;
+  c.width = e.codedWidth;
+  c.height = e.codedHeight;
+  c.time_base = AVRational{1, settings.fps};
+  c.framerate = AVRational{settings.fps, 1};
+  c.sample_aspect_ratio = AVRational{1, 1};
+  c.thread_count = settings.threads;
+  AVPixelFormat pixels = AV_PIX_FMT_YUV420P;
+  switch (e.format) {
+    case VideoFormat::mp4:
+      av_opt_set(c.priv_data, "preset", settings.live ? "ultrafast" : "veryfast", 0);
+      if (settings.live) av_opt_set(c.priv_data, "tune", "zerolatency", 0);
+      av_opt_set(c.priv_data, "crf", "20", 0);
+      // Seeking stays quick: a key frame every two seconds.
+      c.gop_size = 2 * settings.fps;
+      break;
+    case VideoFormat::webm:
+      av_opt_set(c.priv_data, "deadline", "realtime", 0);
+      av_opt_set(c.priv_data, "cpu-used", "8", 0);
+      av_opt_set(c.priv_data, "row-mt", "1", 0);
+      av_opt_set(c.priv_data, "crf", "32", 0);
+      c.bit_rate = 0;
+      c.gop_size = 2 * settings.fps;
+      break;
+    case VideoFormat::mkv:
+      pixels = AV_PIX_FMT_0RGB32;  // 0x00RRGGBB words as they are
+      c.level = 3;
+      // The range coder with its default states: a black ground costs next to nothing.
+      av_opt_set(c.priv_data, "coder", "range_def", 0);
+      av_opt_set(c.priv_data, "context", "1", 0);
+      c.gop_size = 1;
+      break;
+    case VideoFormat::gif:
+      pixels = AV_PIX_FMT_PAL8;
+      break;
+  }
+  c.pix_fmt = pixels;
+  if (subsampled) {
+    // swscale's default conversion: studio range, BT.601 coefficients, said in the stream.
+    c.color_range = AVCOL_RANGE_MPEG;
+    c.colorspace = AVCOL_SPC_SMPTE170M;
+    c.color_primaries = AVCOL_PRI_BT709;
+    c.color_trc = AVCOL_TRC_IEC61966_2_1;
+  }
+  if (e.output->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  result = avcodec_open2(e.codec, codec, nullptr);
+  if (result < 0) return fail("the encoder would not start (" + avText(result) + ")");
+  result = avcodec_parameters_from_context(e.stream->codecpar, e.codec);
+  if (result < 0) return fail(avText(result));
+  e.stream->time_base = c.time_base;
+  e.stream->avg_frame_rate = c.framerate;
+
+  e.frame->format = pixels;
+  e.frame->width = e.codedWidth;
+  e.frame->height = e.codedHeight;
+  if (pixels != AV_PIX_FMT_0RGB32) {
+    result = av_frame_get_buffer(e.frame, 0);
+    if (result < 0) return fail(avText(result));
+  }
+  if (subsampled) {
+    e.convert =
+        sws_getContext(e.codedWidth, e.codedHeight, AV_PIX_FMT_0RGB32, e.codedWidth, e.codedHeight,
+                       AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (e.convert == nullptr) return fail("the picture cannot be converted for the encoder");
+  }
+  if (e.codedWidth != width || e.codedHeight != height)
+    e.padded.assign(static_cast<std::size_t>(e.codedWidth) * e.codedHeight, 0);
+
+  // The muxer writes to the temporary file by its name (the MP4 index is moved to the front
+  // by reading the file back); the descriptor stays open for the flush to disk.
+  av_freep(&e.output->url);
+  e.output->url = av_strdup(e.file.temporaryPath().c_str());
+  if (e.output->url == nullptr) return fail(avText(AVERROR(ENOMEM)));
+  result = avio_open(&e.output->pb, e.output->url, AVIO_FLAG_WRITE);
+  if (result < 0) return fail(avText(result));
+  AVDictionary* options = nullptr;
+  if (e.format == VideoFormat::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+  result = avformat_write_header(e.output, &options);
+  av_dict_free(&options);
+  if (result < 0) return fail(avText(result));
+  e.headerWritten = true;
+  return true;
+}
+
+bool VideoFile::add(const std::uint32_t* pixels, std::ptrdiff_t stride, std::string& error) {
+  Encoder& e = *encoder_;
+  if (e.output == nullptr || !e.headerWritten) {
+    error = e.file.failure("not started");
+    return false;
+  }
+  if (!e.padded.empty()) {
+    for (int y = 0; y < e.height; ++y)
+      std::copy_n(pixels + y * stride, e.width,
+                  e.padded.data() + static_cast<std::ptrdiff_t>(y) * e.codedWidth);
+    pixels = e.padded.data();
+    stride = e.codedWidth;
+  }
+  int result = 0;
+  switch (e.format) {
+    case VideoFormat::mp4:
+    case VideoFormat::webm: {
+      result = av_frame_make_writable(e.frame);
+      if (result < 0) break;
+      const std::uint8_t* from[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
+      const int fromStride[1] = {static_cast<int>(stride * 4)};
+      sws_scale(e.convert, from, fromStride, 0, e.codedHeight, e.frame->data, e.frame->linesize);
+      break;
+    }
+    case VideoFormat::mkv:
+      // The codec reads the caller's pixels during the call and keeps nothing of them.
+      e.frame->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pixels));
+      e.frame->linesize[0] = static_cast<int>(stride * 4);
+      break;
+    case VideoFormat::gif: {
+      result = av_frame_make_writable(e.frame);
+      if (result < 0) break;
+      for (int y = 0; y < e.codedHeight; ++y) {
+        const std::uint32_t* from = pixels + y * stride;
+        std::uint8_t* to = e.frame->data[0] + static_cast<std::ptrdiff_t>(y) * e.frame->linesize[0];
+        for (int x = 0; x < e.codedWidth; ++x)
+          to[x] = e.palette.indexOf(from[x]);
+      }
+      e.palette.copyTo(e.frame->data[1]);
+      break;
+    }
+  }
+  if (result >= 0) {
+    e.frame->pts = e.frames;
+    result = e.send(e.frame);
+  }
+  if (e.format == VideoFormat::mkv) {
+    e.frame->data[0] = nullptr;
+    e.frame->linesize[0] = 0;
+  }
+  if (result < 0) {
+    error = e.file.failure(avText(result));
+    abandon();
+    return false;
+  }
+  ++e.frames;
+  return true;
+}
+
+bool VideoFile::finish(std::string& error) {
+  Encoder& e = *encoder_;
+  if (e.output == nullptr || !e.headerWritten) {
+    error = e.file.failure("not started");
+    return false;
+  }
+  if (e.frames == 0) {
+    error = e.file.failure("no frame to write");
+    abandon();
+    return false;
+  }
+  int result = e.send(nullptr);
+  if (result >= 0) result = av_write_trailer(e.output);
+  if (result >= 0) avio_flush(e.output->pb);
+  if (result >= 0 && e.output->pb->error < 0) result = e.output->pb->error;
+  if (result >= 0) result = avio_closep(&e.output->pb);
+  if (result < 0) {
+    error = e.file.failure(avText(result));
+    abandon();
+    return false;
+  }
+  e.release();
+  const int descriptor = e.descriptor;
+  e.descriptor = -1;
+  e.headerWritten = false;
+  return e.file.finish(descriptor, error);
+}
+
+void VideoFile::abandon() {
+  Encoder& e = *encoder_;
+  e.release();
+  e.headerWritten = false;
+  if (e.descriptor >= 0) {
+    e.file.abandon(e.descriptor);
+    e.descriptor = -1;
+  }
+}
+
+}  // namespace kolra::app
