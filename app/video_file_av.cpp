@@ -9,8 +9,8 @@
 //
 // Quality. Figures are flat colours on black with lines one pixel wide, which 4:2:0 blurs in
 // colour whatever the bit rate; the brightness is kept sharp with a constant quality of 20
-// for H.264 (about 36 dB luma PSNR on the figures against the exact frames, see bench/) and
-// 32 for VP9, where the default of 23 for H.264 already smears the thinnest lines.
+// for H.264 (about 37 dB luma PSNR against the exact frames, bench/VIDEO.md) and 32 for VP9,
+// where the default of 23 for H.264 already smears the thinnest lines.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +22,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +32,23 @@ extern "C" {
 
 namespace kolra::app {
 namespace {
+
+// The libraries' own messages stay off standard error, where the tool says one line; the last
+// error among them is kept to tell why an encoder would not start.
+char lastLibraryError[256];
+
+extern "C" void keepLibraryError(void* context, int level, const char* format, va_list arguments) {
+  if (level > AV_LOG_ERROR) return;
+  int prefix = 0;
+  char line[sizeof lastLibraryError];
+  av_log_format_line(context, level, format, arguments, line, sizeof line, &prefix);
+  std::size_t length = std::strlen(line);
+  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == ' '))
+    line[--length] = '\0';
+  // Without the "[libx264 @ 0x...]" prefix.
+  const char* text = std::strstr(line, "] ") ? std::strstr(line, "] ") + 2 : line;
+  std::snprintf(lastLibraryError, sizeof lastLibraryError, "%s", text);
+}
 
 std::string avText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -128,8 +147,10 @@ class Palette {
 }  // namespace
 
 std::optional<VideoFormat> videoFormatFor(std::string_view path) {
+  // A name that is nothing but the extension is a hidden file, not a clip.
+  const std::string_view name = path.substr(path.rfind('/') + 1);
   for (const FormatRow& row : kFormats)
-    if (endsWith(path, row.extension) && path.size() > std::strlen(row.extension))
+    if (endsWith(name, row.extension) && name.size() > std::strlen(row.extension))
       return row.format;
   return std::nullopt;
 }
@@ -188,7 +209,9 @@ struct VideoFile::Encoder {
   }
 };
 
-VideoFile::VideoFile() : encoder_(std::make_unique<Encoder>()) {}
+VideoFile::VideoFile() : encoder_(std::make_unique<Encoder>()) {
+  av_log_set_callback(keepLibraryError);
+}
 VideoFile::~VideoFile() {
   abandon();
 }
@@ -260,7 +283,9 @@ bool VideoFile::begin(int width, int height, const VideoSettings& settings, std:
   AVPixelFormat pixels = AV_PIX_FMT_YUV420P;
   switch (e.format) {
     case VideoFormat::mp4:
-      av_opt_set(c.priv_data, "preset", settings.live ? "ultrafast" : "veryfast", 0);
+      // The fastest search: on these pictures it also keeps more detail at the same quality
+      // than the slower ones (bench/VIDEO.md).
+      av_opt_set(c.priv_data, "preset", "ultrafast", 0);
       if (settings.live) av_opt_set(c.priv_data, "tune", "zerolatency", 0);
       av_opt_set(c.priv_data, "crf", "20", 0);
       // Seeking stays quick: a key frame every two seconds.
@@ -277,9 +302,8 @@ bool VideoFile::begin(int width, int height, const VideoSettings& settings, std:
     case VideoFormat::mkv:
       pixels = AV_PIX_FMT_0RGB32;  // 0x00RRGGBB words as they are
       c.level = 3;
-      // The range coder with its default states: a black ground costs next to nothing.
-      av_opt_set(c.priv_data, "coder", "range_def", 0);
-      av_opt_set(c.priv_data, "context", "1", 0);
+      // The default Golomb-Rice coder: twice as fast as the range coder on the figures, for
+      // files a third larger.
       c.gop_size = 1;
       break;
     case VideoFormat::gif:
@@ -295,8 +319,11 @@ bool VideoFile::begin(int width, int height, const VideoSettings& settings, std:
     c.color_trc = AVCOL_TRC_IEC61966_2_1;
   }
   if (e.output->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  lastLibraryError[0] = '\0';
   result = avcodec_open2(e.codec, codec, nullptr);
-  if (result < 0) return fail("the encoder would not start (" + avText(result) + ")");
+  if (result < 0)
+    return fail("the encoder would not start (" +
+                (lastLibraryError[0] ? std::string(lastLibraryError) : avText(result)) + ")");
   result = avcodec_parameters_from_context(e.stream->codecpar, e.codec);
   if (result < 0) return fail(avText(result));
   e.stream->time_base = c.time_base;
