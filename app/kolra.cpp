@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/build_choice.h"
+#include "app/clip_writer.h"
 #include "app/screensaver_options.h"
 #include "app/screenshot_writer.h"
 #include "fullscreen/full_screen.h"
@@ -53,8 +54,8 @@ int endingCleanlyWithoutMemory(const char* picture, Run run) {
   }
 }
 
-// On a desktop the program's window shows the icon its executable carries, and the screen's
-// screenshot key saves PNG pictures.
+// On a desktop the program's window shows the icon its executable carries, the screen's
+// screenshot key saves PNG pictures and its recording key records MP4 clips.
 void equip(kolra::screen::SdlScreen& screen) {
   const kolra::win::ResourceEntry* entry = kolra::win::findResource(
       kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
@@ -68,6 +69,10 @@ void equip(kolra::screen::SdlScreen& screen) {
       kolra::app::pngPictureWriter(),
       [](const std::string& line) { std::fprintf(stderr, "kolra: %s\n", line.c_str()); });
   screen.setScreenshots(&screenshots);
+  static kolra::screen::Recorder recorder(
+      kolra::app::mp4ClipStarter(), ".mp4",
+      [](const std::string& line) { std::fprintf(stderr, "kolra: %s\n", line.c_str()); });
+  screen.setRecorder(&recorder);
 }
 
 int runWindowed(kolra::screen::SpeedSetting speed) {
