@@ -27,13 +27,12 @@ bool RenderClip::begin(std::string& error) {
 
 void RenderClip::capture() {
   // The program's picture below the host's bar, at its place; black where it is missing.
-  std::fill(picture_.begin(), picture_.end(), 0);
-  if (screen_ == nullptr) return;
-  const screen::Frame frame = screen_->captureFrame();
-  if (frame.empty()) return;
+  const screen::Frame frame = screen_ != nullptr ? screen_->captureFrame() : screen::Frame{};
   const int top = std::max(frame.barRows, 0);
-  const int width = std::min(frame.width, options_.width);
-  const int rows = std::min(frame.height - top, options_.height);
+  const int width = frame.empty() ? 0 : std::min(frame.width, options_.width);
+  const int rows = frame.empty() ? 0 : std::min(frame.height - top, options_.height);
+  if (width < options_.width || rows < options_.height)
+    std::fill(picture_.begin(), picture_.end(), 0);
   for (int y = 0; y < rows; ++y)
     frame.copyRow(0, top + y, width,
                   picture_.data() + static_cast<std::ptrdiff_t>(y) * options_.width);

@@ -3,7 +3,7 @@
 // VideoFile on the system's codec libraries. begin() makes the temporary file (WholeFile),
 // opens it as the muxer's output by its name, and sets up the codec the extension names;
 // add() converts one picture into the codec's pixel format (straight through for FFV1, which
-// takes the picture's own 0x00RRGGBB words; through swscale into 4:2:0 for H.264 and VP9; a
+// takes the picture's own 0x00RRGGBB words; into 4:2:0 (toYuv420) for H.264 and VP9; a
 // palette lookup for GIF) and sends it; finish() drains the codec, writes the trailer (the
 // MP4 index goes to the front, so a browser can play the file while it loads) and renames.
 //
@@ -18,7 +18,6 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -144,6 +143,40 @@ class Palette {
   bool haveLast_ = false;
 };
 
+// 0x00RRGGBB pixels of an even-sized picture into 4:2:0 planes, studio range, BT.601: the
+// brightness of each pixel, the colour of each 2 × 2 block averaged. swscale has no fast path
+// from four-byte pixels, and this one pass costs a third of its time (bench/VIDEO.md).
+void toYuv420(const std::uint32_t* pixels, std::ptrdiff_t stride, int width, int height,
+              AVFrame& frame) {
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* from = pixels + y * stride;
+    std::uint8_t* luma = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = from[x];
+      const int r = static_cast<int>((p >> 16) & 0xFF);
+      const int g = static_cast<int>((p >> 8) & 0xFF);
+      const int b = static_cast<int>(p & 0xFF);
+      luma[x] = static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128 + (16 << 8)) >> 8);
+    }
+  }
+  for (int y = 0; y < height; y += 2) {
+    const std::uint32_t* top = pixels + y * stride;
+    const std::uint32_t* bottom = top + stride;
+    std::uint8_t* u = frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1];
+    std::uint8_t* v = frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2];
+    for (int x = 0; x < width; x += 2) {
+      const std::uint32_t a = top[x], b = top[x + 1], c = bottom[x], d = bottom[x + 1];
+      auto sum = [&](int shift) {
+        return static_cast<int>(((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) +
+                                ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF));
+      };
+      const int r = sum(16), g = sum(8), bl = sum(0);  // four times the block's average
+      u[x / 2] = static_cast<std::uint8_t>((-38 * r - 74 * g + 112 * bl + 512 + (128 << 10)) >> 10);
+      v[x / 2] = static_cast<std::uint8_t>((112 * r - 94 * g - 18 * bl + 512 + (128 << 10)) >> 10);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<VideoFormat> videoFormatFor(std::string_view path) {
@@ -168,7 +201,6 @@ struct VideoFile::Encoder {
   AVStream* stream = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
-  SwsContext* convert = nullptr;
   int width = 0;  // of the pictures
   int height = 0;
   int codedWidth = 0;  // of the frames, padded to what the codec takes
@@ -181,8 +213,6 @@ struct VideoFile::Encoder {
   ~Encoder() { release(); }
 
   void release() {
-    sws_freeContext(convert);
-    convert = nullptr;
     av_packet_free(&packet);
     av_frame_free(&frame);
     avcodec_free_context(&codec);
@@ -312,7 +342,7 @@ bool VideoFile::begin(int width, int height, const VideoSettings& settings, std:
   }
   c.pix_fmt = pixels;
   if (subsampled) {
-    // swscale's default conversion: studio range, BT.601 coefficients, said in the stream.
+    // The conversion's studio range and BT.601 coefficients, said in the stream.
     c.color_range = AVCOL_RANGE_MPEG;
     c.colorspace = AVCOL_SPC_SMPTE170M;
     c.color_primaries = AVCOL_PRI_BT709;
@@ -335,12 +365,6 @@ bool VideoFile::begin(int width, int height, const VideoSettings& settings, std:
   if (pixels != AV_PIX_FMT_0RGB32) {
     result = av_frame_get_buffer(e.frame, 0);
     if (result < 0) return fail(avText(result));
-  }
-  if (subsampled) {
-    e.convert =
-        sws_getContext(e.codedWidth, e.codedHeight, AV_PIX_FMT_0RGB32, e.codedWidth, e.codedHeight,
-                       AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (e.convert == nullptr) return fail("the picture cannot be converted for the encoder");
   }
   if (e.codedWidth != width || e.codedHeight != height)
     e.padded.assign(static_cast<std::size_t>(e.codedWidth) * e.codedHeight, 0);
@@ -380,9 +404,7 @@ bool VideoFile::add(const std::uint32_t* pixels, std::ptrdiff_t stride, std::str
     case VideoFormat::webm: {
       result = av_frame_make_writable(e.frame);
       if (result < 0) break;
-      const std::uint8_t* from[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
-      const int fromStride[1] = {static_cast<int>(stride * 4)};
-      sws_scale(e.convert, from, fromStride, 0, e.codedHeight, e.frame->data, e.frame->linesize);
+      toYuv420(pixels, stride, e.codedWidth, e.codedHeight, *e.frame);
       break;
     }
     case VideoFormat::mkv:

@@ -23,7 +23,7 @@ deb=$(ls build/package/kolra_*.deb)
 lintian --fail-on error --tag-display-limit 0 "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libpng16-16 libavcodec59 libavformat59 libswscale6; do
+for library in libsdl2-2.0-0 libpng16-16 libavcodec59 libavformat59; do
   grep -q "$library" <<< "$depends" ||
     { echo "check-package: the package does not depend on $library: $depends" >&2; exit 1; }
 done
