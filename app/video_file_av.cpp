@@ -147,7 +147,7 @@ class Palette {
 // brightness of each pixel, the colour of each 2 × 2 block averaged. swscale has no fast path
 // from four-byte pixels, and this one pass costs a third of its time (bench/VIDEO.md).
 void toYuv420(const std::uint32_t* pixels, std::ptrdiff_t stride, int width, int height,
-              AVFrame& frame) {
+              AVFrame& frame, std::vector<std::int32_t>& scratch) {
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* from = pixels + y * stride;
     std::uint8_t* luma = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
@@ -159,21 +159,38 @@ void toYuv420(const std::uint32_t* pixels, std::ptrdiff_t stride, int width, int
       luma[x] = static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128 + (16 << 8)) >> 8);
     }
   }
+  // Each pair of rows in three simple passes the compiler vectorises: the channels of each
+  // column summed over the two rows, the columns summed in pairs, and the colour of the sums.
+  std::vector<std::int32_t>& sums = scratch;
+  sums.resize(static_cast<std::size_t>(width) * 3);
+  std::int32_t* red = sums.data();
+  std::int32_t* green = red + width;
+  std::int32_t* blue = green + width;
+  const int half = width / 2;
   for (int y = 0; y < height; y += 2) {
     const std::uint32_t* top = pixels + y * stride;
     const std::uint32_t* bottom = top + stride;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t a = top[x];
+      const std::uint32_t c = bottom[x];
+      red[x] = static_cast<std::int32_t>(((a >> 16) & 0xFF) + ((c >> 16) & 0xFF));
+      green[x] = static_cast<std::int32_t>(((a >> 8) & 0xFF) + ((c >> 8) & 0xFF));
+      blue[x] = static_cast<std::int32_t>((a & 0xFF) + (c & 0xFF));
+    }
+    for (int x = 0; x < half; ++x) {
+      red[x] = red[2 * x] + red[2 * x + 1];
+      green[x] = green[2 * x] + green[2 * x + 1];
+      blue[x] = blue[2 * x] + blue[2 * x + 1];
+    }
     std::uint8_t* u = frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1];
     std::uint8_t* v = frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2];
-    for (int x = 0; x < width; x += 2) {
-      const std::uint32_t a = top[x], b = top[x + 1], c = bottom[x], d = bottom[x + 1];
-      auto sum = [&](int shift) {
-        return static_cast<int>(((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) +
-                                ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF));
-      };
-      const int r = sum(16), g = sum(8), bl = sum(0);  // four times the block's average
-      u[x / 2] = static_cast<std::uint8_t>((-38 * r - 74 * g + 112 * bl + 512 + (128 << 10)) >> 10);
-      v[x / 2] = static_cast<std::uint8_t>((112 * r - 94 * g - 18 * bl + 512 + (128 << 10)) >> 10);
-    }
+    // The sums are four times the block's average.
+    for (int x = 0; x < half; ++x)
+      u[x] = static_cast<std::uint8_t>(
+          (-38 * red[x] - 74 * green[x] + 112 * blue[x] + 512 + (128 << 10)) >> 10);
+    for (int x = 0; x < half; ++x)
+      v[x] = static_cast<std::uint8_t>(
+          (112 * red[x] - 94 * green[x] - 18 * blue[x] + 512 + (128 << 10)) >> 10);
   }
 }
 
@@ -208,6 +225,7 @@ struct VideoFile::Encoder {
   std::int64_t frames = 0;
   bool headerWritten = false;
   std::vector<std::uint32_t> padded;  // an odd-sized picture with its black column or row
+  std::vector<std::int32_t> sums;     // toYuv420's channel sums
   Palette palette;
 
   ~Encoder() { release(); }
@@ -316,8 +334,11 @@ bool VideoFile::begin(int width, int height, const VideoSettings& settings, std:
       // The fastest search: on these pictures it also keeps more detail at the same quality
       // than the slower ones (bench/VIDEO.md).
       av_opt_set(c.priv_data, "preset", "ultrafast", 0);
+      // Live: no frames held back, and no search for scene cuts, which figures never have.
       if (settings.live) av_opt_set(c.priv_data, "tune", "zerolatency", 0);
-      av_opt_set(c.priv_data, "crf", "20", 0);
+      if (settings.live) av_opt_set(c.priv_data, "x264-params", "scenecut=0", 0);
+      // A recording encodes in the frame loop: a little less detail keeps it cheap enough.
+      av_opt_set(c.priv_data, "crf", settings.live ? "24" : "20", 0);
       // Seeking stays quick: a key frame every two seconds.
       c.gop_size = 2 * settings.fps;
       break;
@@ -404,7 +425,7 @@ bool VideoFile::add(const std::uint32_t* pixels, std::ptrdiff_t stride, std::str
     case VideoFormat::webm: {
       result = av_frame_make_writable(e.frame);
       if (result < 0) break;
-      toYuv420(pixels, stride, e.codedWidth, e.codedHeight, *e.frame);
+      toYuv420(pixels, stride, e.codedWidth, e.codedHeight, *e.frame, e.sums);
       break;
     }
     case VideoFormat::mkv:
