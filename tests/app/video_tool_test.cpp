@@ -225,6 +225,44 @@ TEST_F(VideoTool, TheH264ClipKeepsTheBrightnessOfTheExactFrames) {
   }
 }
 
+// The help's clip example makes a 10-second clip of Enlace: 300 frames at the default rate.
+TEST_F(VideoTool, TheHelpsClipExampleMakesTenSecondsOfEnlace) {
+  const fs::path help = folder_ / "help";
+  const pid_t child = [&] {
+    std::vector<std::string> arguments = {KOLRA_RENDER, "--help"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, help.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }();
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  std::ifstream in(help);
+  std::string line;
+  std::vector<std::string> arguments;
+  while (std::getline(in, line))
+    if (line.starts_with("A 10-second clip: kolra-render ")) {
+      std::istringstream words(line.substr(31));
+      for (std::string word; words >> word;)
+        arguments.push_back(word);
+    }
+  ASSERT_EQ(arguments.size(), 6u);
+  EXPECT_EQ(arguments[4], "--video");
+  arguments[5] = (folder_ / "enlace.mp4").string();
+  RunResult run = render(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Clip clip = readClip(folder_ / "enlace.mp4");
+  EXPECT_EQ(clip.codec, "h264");
+  EXPECT_EQ(clip.frames.size(), 300u);
+}
+
 // A bad clip is refused before anything runs, with one line naming the option, and leaves
 // nothing behind.
 TEST_F(VideoTool, BadClipArgumentsAreRefusedBeforeTheRun) {
