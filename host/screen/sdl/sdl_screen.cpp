@@ -36,6 +36,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -315,9 +316,30 @@ void SdlScreen::setScreenshots(const Screenshots* screenshots) {
   screenshots_ = screenshots;
 }
 
+namespace {
+
+// SDL turns SIGTERM and SIGINT into a close request; a hang-up (the terminal kolra was started
+// from went away) becomes one here, so that a recording is finished as the program ends.
+volatile std::sig_atomic_t hangUp = 0;
+
+extern "C" void onHangUp(int) {
+  hangUp = 1;
+}
+
+}  // namespace
+
 void SdlScreen::setRecorder(Recorder* recorder) {
   if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
   recorder_ = recorder;
+  struct sigaction previous {};
+  ::sigaction(SIGHUP, nullptr, &previous);
+  // A hang-up the process was started ignoring (nohup) stays ignored.
+  if (recorder_ != nullptr && previous.sa_handler == SIG_DFL) {
+    struct sigaction action {};
+    action.sa_handler = onHangUp;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGHUP, &action, nullptr);
+  }
 }
 
 void SdlScreen::showNotice(std::string_view notice, Time now) {
@@ -425,6 +447,12 @@ void SdlScreen::pump(Time now) {
   // An adopted window's input is its owner's; what matters of it comes from the watch.
   while (SDL_PollEvent(&e) != 0)
     if (foreign_ == nullptr) translate(&e);
+  if (hangUp != 0) {
+    hangUp = 0;
+    InputEvent close;
+    close.type = InputEvent::Type::close;
+    queue(close, false);
+  }
   if (foreign_ != nullptr) pollForeign();
 }
 
