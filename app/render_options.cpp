@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace kolra::app {
@@ -142,11 +143,19 @@ constexpr double kMaxSeconds = 86400;
 
 // A decimal number of seconds, more than 0 and at most kMaxSeconds.
 std::optional<double> parseSeconds(std::string_view text) {
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  double value = 0;
-  auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  // Digits with at most one decimal point, read in the C locale's terms.
+  std::size_t points = 0;
+  std::size_t digits = 0;
+  for (char c : text) {
+    if (c == '.')
+      ++points;
+    else if (c >= '0' && c <= '9')
+      ++digits;
+    else
+      return std::nullopt;
+  }
+  if (digits == 0 || points > 1 || text.size() > 32) return std::nullopt;
+  const double value = std::strtod(std::string(text).c_str(), nullptr);
   if (!(value > 0) || value > kMaxSeconds) return std::nullopt;
   return value;
 }
