@@ -98,25 +98,10 @@ class DesktopTest : public ::testing::Test {
 
   // A key pressed and released with Alt held or not, sent to the window as its events.
   void press(Window window, KeySym key, bool alt = false) {
-    const KeyCode altCode = XKeysymToKeycode(display_, XK_Alt_L);
-    auto send = [&](KeyCode code, bool down, unsigned state) {
-      XKeyEvent event{};
-      event.type = down ? KeyPress : KeyRelease;
-      event.display = display_;
-      event.window = window;
-      event.root = DefaultRootWindow(display_);
-      event.time = CurrentTime;
-      event.same_screen = True;
-      event.keycode = code;
-      event.state = state;
-      XSendEvent(display_, window, True, down ? KeyPressMask : KeyReleaseMask,
-                 reinterpret_cast<XEvent*>(&event));
-    };
-    if (alt) send(altCode, true, 0);
-    send(XKeysymToKeycode(display_, key), true, alt ? Mod1Mask : 0);
-    send(XKeysymToKeycode(display_, key), false, alt ? Mod1Mask : 0);
-    if (alt) send(altCode, false, Mod1Mask);
-    XSync(display_, False);
+    if (alt)
+      pressWith(window, key, {XK_Alt_L}, Mod1Mask);
+    else
+      pressWith(window, key, {}, 0);
   }
 
   // A key pressed and released while `held` modifiers (`state` their mask) are down.

@@ -41,7 +41,9 @@ struct RunResult {
   std::string err;
 };
 
-pid_t spawnRender(std::vector<std::string> arguments, const fs::path& err) {
+// Standard output goes to `out` (nowhere when empty), standard error to `err`.
+pid_t spawnRender(std::vector<std::string> arguments, const fs::path& err,
+                  const fs::path& out = {}) {
   arguments.insert(arguments.begin(), KOLRA_RENDER);
   std::vector<char*> argv;
   for (std::string& argument : arguments)
@@ -49,7 +51,8 @@ pid_t spawnRender(std::vector<std::string> arguments, const fs::path& err) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.empty() ? "/dev/null" : out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t child = 0;
   const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
@@ -228,20 +231,7 @@ TEST_F(VideoTool, TheH264ClipKeepsTheBrightnessOfTheExactFrames) {
 // The help's clip example makes a 10-second clip of Enlace: 300 frames at the default rate.
 TEST_F(VideoTool, TheHelpsClipExampleMakesTenSecondsOfEnlace) {
   const fs::path help = folder_ / "help";
-  const pid_t child = [&] {
-    std::vector<std::string> arguments = {KOLRA_RENDER, "--help"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, help.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }();
+  const pid_t child = spawnRender({"--help"}, folder_ / "stderr", help);
   ASSERT_GT(child, 0);
   ::waitpid(child, nullptr, 0);
   std::ifstream in(help);
