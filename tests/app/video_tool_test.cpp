@@ -188,6 +188,13 @@ TEST_F(VideoTool, TheLosslessClipEndsOnThePngPicture) {
     EXPECT_TRUE(clip.frames.back() == pixelsOf(png)) << options[1];
     // The clip moves: its first and last frames differ.
     EXPECT_NE(clip.frames.front(), clip.frames.back()) << options[1];
+    if (options[0] != "--fullscreen") continue;
+    // The full-screen build's 16 colours are exact in a GIF too.
+    arguments[arguments.size() - 3] = (folder_ / "c.gif").string();
+    ASSERT_EQ(render(arguments).status, 0);
+    const Clip gif = readClip(folder_ / "c.gif");
+    ASSERT_EQ(gif.frames.size(), clip.frames.size());
+    EXPECT_TRUE(gif.frames == clip.frames) << options[1];
   }
 }
 
