@@ -24,7 +24,9 @@
 #include "resources/embedded_resources.h"
 #include "tests/screensaver/x_session.h"
 #ifdef KOLRA_VIDEO_TESTS
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 #include "tests/support/clip_reader.h"
 #endif
@@ -332,6 +334,75 @@ TEST_F(DesktopTest, TheRecordingKeyLeavesAClipAsLongAsTheRecording) {
     hidden += entry.path().filename().string().starts_with(".");
   EXPECT_EQ(hidden, 0u) << "a hidden file was left behind";
   EXPECT_EQ(child_->output().find("cannot record"), std::string::npos) << child_->output();
+}
+
+// The label over the picture while recording (REC, or the pause's) is on the display only:
+// paused, the clip's last frame is the screenshot's picture in the corner where the window
+// shows the label.
+TEST_F(DesktopTest, TheLabelIsNeverInTheClip) {
+  const fs::path home =
+      fs::temp_directory_path() / ("kolra-desktop-label-" + std::to_string(::getpid()));
+  fs::create_directories(home);
+  struct Remove {
+    fs::path path;
+    ~Remove() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } remove{home};
+  start(KOLRA, {{"HOME", home.string()}, {"XDG_CONFIG_HOME", ""}});
+  const Window window = waitForWindow("Travendel");
+  ASSERT_NE(window, 0u) << child_->output();
+  press(window, XK_F6);
+  press(window, XK_F2);
+  std::this_thread::sleep_for(1500ms);
+  const std::vector<KeySym> held = {XK_Control_L, XK_Shift_L};
+  pressWith(window, XK_F5, held, ControlMask | ShiftMask);
+  std::this_thread::sleep_for(700ms);
+  press(window, XK_Pause, true);
+  testing::Picture shown;
+  ASSERT_TRUE(settled(window, shown)) << "the picture goes on changing: not paused";
+  pressWith(window, XK_F5, {XK_Control_L}, ControlMask);  // the screenshot
+  std::this_thread::sleep_for(300ms);
+  pressWith(window, XK_F5, held, ControlMask | ShiftMask);
+  std::vector<fs::path> clips;
+  std::vector<fs::path> pictures;
+  for (int tries = 0; tries < 200 && (clips.empty() || pictures.empty()); ++tries) {
+    std::this_thread::sleep_for(50ms);
+    clips = clipsIn(home / "Videos");
+    pictures.clear();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(home / "Pictures", ignored))
+      if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+  }
+  ASSERT_EQ(clips.size(), 1u) << child_->output();
+  ASSERT_EQ(pictures.size(), 1u) << child_->output();
+  const testing::Clip clip = testing::readClip(clips[0]);
+  const testing::Clip still = testing::readClip(pictures[0]);
+  ASSERT_FALSE(clip.frames.empty());
+  ASSERT_EQ(still.frames.size(), 1u);
+  ASSERT_EQ(clip.width, still.width);
+  const int top = shown.height - still.height;  // the menu bar
+  ASSERT_GT(top, 0);
+  auto luma = [](std::uint32_t p) {
+    return (66 * int((p >> 16) & 0xFF) + 129 * int((p >> 8) & 0xFF) + 25 * int(p & 0xFF)) >> 8;
+  };
+  // The label's corner: its margin, then a few glyphs.
+  double clipOff = 0;
+  double shownOff = 0;
+  int samples = 0;
+  for (int y = 8; y < 36; ++y)
+    for (int x = 8; x < 60; ++x) {
+      const int exact = luma(still.frames[0][static_cast<std::size_t>(y) * still.width + x]);
+      clipOff +=
+          std::abs(luma(clip.frames.back()[static_cast<std::size_t>(y) * clip.width + x]) - exact);
+      shownOff += std::abs(luma(shown.at(x, top + y)) - exact);
+      ++samples;
+    }
+  std::printf("label corner, mean luma difference from the screenshot: display %.1f, clip %.1f\n",
+              shownOff / samples, clipOff / samples);
+  EXPECT_GT(shownOff / samples, 20.0) << "no label on the display to keep out of the clip";
+  EXPECT_LT(clipOff / samples, 8.0) << "the clip's corner is not the picture";
 }
 
 }  // namespace
