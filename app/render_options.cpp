@@ -264,7 +264,7 @@ std::string_view renderUsage() {
          "                   default 640x480\n"
          "  --colours N      full-screen: colours of the graphics mode, 1 to 256; default 16\n"
          "  --no-graphics    full-screen: no graphics mode; every call is made, nothing drawn\n"
-         "  --steps N        end after N steps, 0 to 2147483647 (required)\n"
+         "  --steps N        end after N steps, 0 to 2147483647 (required, but for --seconds)\n"
          "  --script EVENTS  user events, below\n"
          "  --trace          print every drawing call on standard output, below\n"
          "  --png FILE       write the final picture: the client area, or the whole screen in\n"
