@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/build_choice.h"
+#include "app/clip_writer.h"
 #include "app/icon_design.h"
 #include "app/screensaver_options.h"
 #include "app/screenshot_writer.h"
@@ -100,7 +101,8 @@ int endingCleanlyWithoutMemory(const char* picture, Run run) {
 }
 
 // On a desktop the program's window shows the icon its executable carries, offering its larger
-// sizes too, and the screen's screenshot key saves PNG pictures.
+// sizes too, the screen's screenshot key saves PNG pictures and its recording key records MP4
+// clips.
 void equip(kolra::screen::SdlScreen& screen) {
   const kolra::win::ResourceEntry* entry = kolra::win::findResource(
       kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
@@ -117,6 +119,10 @@ void equip(kolra::screen::SdlScreen& screen) {
       kolra::app::pngPictureWriter(),
       [](const std::string& line) { std::fprintf(stderr, "kolra: %s\n", line.c_str()); });
   screen.setScreenshots(&screenshots);
+  static kolra::screen::Recorder recorder(
+      kolra::app::mp4ClipStarter(), ".mp4",
+      [](const std::string& line) { std::fprintf(stderr, "kolra: %s\n", line.c_str()); });
+  screen.setRecorder(&recorder);
 }
 
 int runWindowed(kolra::screen::SpeedSetting speed) {

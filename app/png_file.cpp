@@ -25,12 +25,16 @@ namespace {
 
 constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 
-char temporaryName[PATH_MAX];
-volatile std::sig_atomic_t haveTemporary = 0;
+// Room for a few files at once: a clip being recorded and a screenshot taken meanwhile.
+constexpr int kSlots = 4;
+char temporaryNames[kSlots][PATH_MAX];
+volatile std::sig_atomic_t haveTemporary[kSlots] = {};
 
 extern "C" void removeTemporaryAndEnd(int signal) {
-  if (haveTemporary) ::unlink(temporaryName);
-  haveTemporary = 0;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (haveTemporary[slot]) ::unlink(temporaryNames[slot]);
+    haveTemporary[slot] = 0;
+  }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -53,30 +57,38 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// Makes a new temporary file in `folder` and records its name for the handler; -1 on failure.
-int makeTemporary(const std::string& folder) {
+// Makes a new temporary file in `folder` and records its name for the handler in a free slot;
+// -1 on failure.
+int makeTemporary(const std::string& folder, int& slot) {
   const std::string pattern = folder + "/.kolra-XXXXXX";
-  if (pattern.size() >= sizeof temporaryName) {
+  if (pattern.size() >= PATH_MAX) {
     errno = ENAMETOOLONG;
     return -1;
   }
   SignalsHeld held;
-  std::memcpy(temporaryName, pattern.c_str(), pattern.size() + 1);
-  const int descriptor = ::mkostemp(temporaryName, O_CLOEXEC);
-  if (descriptor >= 0) haveTemporary = 1;
+  slot = 0;
+  while (slot < kSlots && haveTemporary[slot])
+    ++slot;
+  if (slot == kSlots) {
+    errno = EMFILE;
+    return -1;
+  }
+  std::memcpy(temporaryNames[slot], pattern.c_str(), pattern.size() + 1);
+  const int descriptor = ::mkostemp(temporaryNames[slot], O_CLOEXEC);
+  if (descriptor >= 0) haveTemporary[slot] = 1;
   return descriptor;
 }
 
-void removeTemporary() {
+void removeTemporary(int slot) {
   SignalsHeld held;
-  if (haveTemporary) ::unlink(temporaryName);
-  haveTemporary = 0;
+  if (haveTemporary[slot]) ::unlink(temporaryNames[slot]);
+  haveTemporary[slot] = 0;
 }
 
-bool renameTemporary(const std::string& target) {
+bool renameTemporary(int slot, const std::string& target) {
   SignalsHeld held;
-  if (::rename(temporaryName, target.c_str()) != 0) return false;
-  haveTemporary = 0;
+  if (::rename(temporaryNames[slot], target.c_str()) != 0) return false;
+  haveTemporary[slot] = 0;
   return true;
 }
 
@@ -212,11 +224,12 @@ void removeTemporaryFilesOnSignals() {
   }
 }
 
-bool PngFile::open(const std::string& path, std::string& error) {
+bool WholeFile::check(std::string_view option, const std::string& path, std::string& error) {
   ready_ = false;
+  option_ = option;
   shown_ = screen::shownText(path);
   auto refuse = [&](const std::string& why) {
-    error = "--png: cannot write '" + shown_ + "': " + why;
+    error = failure(why);
     return false;
   };
   if (path.empty()) return refuse(std::strerror(ENOENT));
@@ -247,27 +260,29 @@ bool PngFile::open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool PngFile::write(const raster::RgbFramebuffer& picture, std::string& error) {
-  return write(picture.width(), picture.height(), rowsOf(picture), error);
+std::string WholeFile::failure(const std::string& why) const {
+  return option_ + ": cannot write '" + shown_ + "': " + why;
 }
 
-bool PngFile::write(int width, int height, const RowFiller& rows, std::string& error) {
+int WholeFile::begin(std::string& error) {
   auto fail = [&](const std::string& why) {
-    error = "--png: cannot write '" + shown_ + "': " + why;
-    return false;
+    error = failure(why);
+    return -1;
   };
   if (!ready_) return fail("not checked before the run");
-  if (width < 1 || height < 1) return fail("the picture is empty");
-  // The run took its time: what the target is may have changed since open().
+  if (slot_ >= 0) return fail("already being written");
+  // The run took its time: what the target is may have changed since check().
   struct stat now;
   if (::stat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
     return fail(S_ISDIR(now.st_mode) ? std::strerror(EISDIR) : "no longer a regular file");
 
-  const int descriptor = makeTemporary(folder_);
+  int slot = -1;
+  const int descriptor = makeTemporary(folder_, slot);
   if (descriptor < 0) return fail(std::strerror(errno));
-  auto abandon = [&](int reason) {
-    ::close(descriptor);
-    removeTemporary();
+  slot_ = slot;
+  temporary_ = temporaryNames[slot];
+  auto abandonWith = [&](int reason) {
+    abandon(descriptor);
     return fail(std::strerror(reason));
   };
 
@@ -278,47 +293,94 @@ bool PngFile::write(int width, int height, const RowFiller& rows, std::string& e
     if (::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
       // Only a privileged process may give a file away; others keep their own.
     }
-    if (::fchmod(descriptor, old.st_mode & 07777) != 0) return abandon(errno);
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0) return abandonWith(errno);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(descriptor, 0666 & ~mask) != 0) return abandon(errno);
+    if (::fchmod(descriptor, 0666 & ~mask) != 0) return abandonWith(errno);
   }
+  return descriptor;
+}
 
-  std::string why;
-  bool written = false;
-  try {
-    written = writePng(descriptor, width, height, rows, why);
-  } catch (...) {
-    ::close(descriptor);
-    removeTemporary();
-    throw;
+void WholeFile::abandon(int descriptor) {
+  if (descriptor >= 0) ::close(descriptor);
+  if (slot_ >= 0) removeTemporary(slot_);
+  slot_ = -1;
+}
+
+bool WholeFile::finish(int descriptor, std::string& error) {
+  auto fail = [&](int reason) {
+    error = failure(std::strerror(reason));
+    return false;
+  };
+  if (slot_ < 0) {
+    error = failure("not being written");
+    return false;
   }
-  if (!written) {
-    ::close(descriptor);
-    removeTemporary();
-    return fail(why);
+  if (::fsync(descriptor) != 0) {
+    const int reason = errno;
+    abandon(descriptor);
+    return fail(reason);
   }
-  if (::fsync(descriptor) != 0) return abandon(errno);
   if (::close(descriptor) != 0) {
     const int reason = errno;
-    removeTemporary();
-    return fail(std::strerror(reason));
+    abandon(-1);
+    return fail(reason);
   }
-  if (!renameTemporary(target_)) {
+  if (!renameTemporary(slot_, target_)) {
     const int reason = errno;
-    removeTemporary();
-    return fail(std::strerror(reason));
+    abandon(-1);
+    return fail(reason);
   }
+  slot_ = -1;
   // The rename itself reaches the disk with the folder.
   const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
     const int reason = errno;
     ::close(folder);
-    if (!synced) return fail(std::strerror(reason));
+    if (!synced) return fail(reason);
   }
   return true;
+}
+
+WholeFile::~WholeFile() {
+  if (slot_ >= 0) removeTemporary(slot_);
+}
+
+bool PngFile::open(const std::string& path, std::string& error) {
+  return file_.check("--png", path, error);
+}
+
+bool PngFile::write(const raster::RgbFramebuffer& picture, std::string& error) {
+  return write(picture.width(), picture.height(), rowsOf(picture), error);
+}
+
+bool PngFile::write(int width, int height, const RowFiller& rows, std::string& error) {
+  if (!file_.ready()) {
+    error = file_.failure("not checked before the run");
+    return false;
+  }
+  if (width < 1 || height < 1) {
+    error = file_.failure("the picture is empty");
+    return false;
+  }
+  const int descriptor = file_.begin(error);
+  if (descriptor < 0) return false;
+  std::string why;
+  bool written = false;
+  try {
+    written = writePng(descriptor, width, height, rows, why);
+  } catch (...) {
+    file_.abandon(descriptor);
+    throw;
+  }
+  if (!written) {
+    file_.abandon(descriptor);
+    error = file_.failure(why);
+    return false;
+  }
+  return file_.finish(descriptor, error);
 }
 
 bool readPng(const std::string& path, raster::RgbFramebuffer& picture, std::string& error) {

@@ -29,7 +29,7 @@ lintian --fail-on error,warning,info --display-level '>=info' --tag-display-limi
   "${suppress[@]}" "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libpng16-16; do
+for library in libsdl2-2.0-0 libpng16-16 libavcodec59 libavformat59; do
   grep -q "$library" <<< "$depends" ||
     { echo "check-package: the package does not depend on $library: $depends" >&2; exit 1; }
 done
@@ -46,4 +46,6 @@ size=$(dpkg-deb -f "$deb" Installed-Size)
 desktop-file-validate "$scratch"/root/usr/share/applications/*.desktop
 "$scratch/root/usr/bin/kolra-render" --steps 10 --png "$scratch/x.png"
 [ -s "$scratch/x.png" ] || { echo "check-package: the packaged kolra-render wrote no picture" >&2; exit 1; }
+"$scratch/root/usr/bin/kolra-render" --seconds 0.5 --video "$scratch/x.mp4"
+[ -s "$scratch/x.mp4" ] || { echo "check-package: the packaged kolra-render wrote no clip" >&2; exit 1; }
 echo "check-package: $deb is sound (Depends: $depends)"

@@ -71,6 +71,11 @@ UserPlaces UserPlaces::fromEnvironment() {
 }
 
 std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::string_view home) {
+  return userFolderFrom(userDirs, home, "XDG_PICTURES_DIR");
+}
+
+std::optional<std::string> userFolderFrom(std::string_view userDirs, std::string_view home,
+                                          std::string_view key) {
   // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures" or ="/absolute/path", as a shell would
   // read them: the last one counts, and a backslash takes the next character as it is.
   std::optional<std::string> found;
@@ -79,9 +84,8 @@ std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::st
     std::string_view rest = line;
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
       rest.remove_prefix(1);
-    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
-    if (!rest.starts_with(kKey)) continue;
-    rest.remove_prefix(kKey.size());
+    if (!rest.starts_with(key) || !rest.substr(key.size()).starts_with("=\"")) continue;
+    rest.remove_prefix(key.size() + 2);
     std::string value;
     bool closed = false;
     for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -103,7 +107,9 @@ std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::st
   return found;
 }
 
-std::string picturesFolder(const UserPlaces& places) {
+namespace {
+
+std::string userFolder(const UserPlaces& places, std::string_view key, std::string_view fallback) {
   // A relative XDG_CONFIG_HOME is no setting at all.
   const bool ownConfig = places.configHome.starts_with('/');
   std::string config = ownConfig ? places.configHome : places.home + "/.config";
@@ -111,19 +117,52 @@ std::string picturesFolder(const UserPlaces& places) {
   if (file) {
     std::stringstream text;
     text << file.rdbuf();
-    if (std::optional<std::string> folder = picturesFolderFrom(text.str(), places.home))
+    if (std::optional<std::string> folder = userFolderFrom(text.str(), places.home, key))
       return *folder;
   }
-  return places.home + "/Pictures";
+  return places.home + "/" + std::string(fallback);
 }
 
-std::string screenshotName(const std::tm& local, int attempt) {
+}  // namespace
+
+std::string picturesFolder(const UserPlaces& places) {
+  return userFolder(places, "XDG_PICTURES_DIR", "Pictures");
+}
+
+std::string videosFolder(const UserPlaces& places) {
+  return userFolder(places, "XDG_VIDEOS_DIR", "Videos");
+}
+
+std::string screenshotName(const std::tm& local, int attempt, std::string_view extension) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   std::string name = std::string("kolra-") + stamp;
   if (attempt > 1) name.append("-").append(std::to_string(attempt));
-  return name.append(".png");
+  return name.append(extension);
+}
+
+std::string nameWithoutReplacing(const std::string& hidden, const std::string& folder,
+                                 std::time_t when, std::string_view extension, std::string& error) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string path = folder + "/" + screenshotName(local, attempt, extension);
+    switch (placeWithoutReplacing(hidden, path)) {
+      case Placed::yes:
+        syncFolder(folder);
+        return path;
+      case Placed::taken:
+        continue;
+      case Placed::failed:
+        error = std::strerror(errno);
+        ::unlink(hidden.c_str());
+        return "";
+    }
+  }
+  ::unlink(hidden.c_str());
+  error = "every name for this second is taken";
+  return "";
 }
 
 Screenshots::Screenshots(PictureWriter writer, Complaint complain, UserPlaces places)
@@ -185,27 +224,11 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
     return fail(error);
   }
 
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string path = folder + "/" + screenshotName(local, attempt);
-    switch (placeWithoutReplacing(hidden, path)) {
-      case Placed::yes:
-        syncFolder(folder);
-        result.saved = true;
-        result.path = path;
-        return result;
-      case Placed::taken:
-        continue;
-      case Placed::failed: {
-        std::string why = std::strerror(errno);
-        ::unlink(hidden.c_str());
-        return fail(why);
-      }
-    }
-  }
-  ::unlink(hidden.c_str());
-  return fail("every name for this second is taken");
+  std::string why;
+  result.path = nameWithoutReplacing(hidden, folder, when, ".png", why);
+  if (result.path.empty()) return fail(why);
+  result.saved = true;
+  return result;
 }
 
 }  // namespace kolra::screen

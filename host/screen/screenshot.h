@@ -41,11 +41,24 @@ struct UserPlaces {
 // if it names one; a relative or unreadable value names none.
 std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::string_view home);
 
+// The same for another of the file's folders: `key` is XDG_VIDEOS_DIR, say.
+std::optional<std::string> userFolderFrom(std::string_view userDirs, std::string_view home,
+                                          std::string_view key);
+
 // XDG_PICTURES_DIR from the user-dirs.dirs of the settings folder, else ~/Pictures.
 std::string picturesFolder(const UserPlaces& places);
+// XDG_VIDEOS_DIR from the user-dirs.dirs of the settings folder, else ~/Videos.
+std::string videosFolder(const UserPlaces& places);
 
-// kolra-YYYYMMDD-HHMMSS.png for the first attempt, then kolra-YYYYMMDD-HHMMSS-2.png and on.
-std::string screenshotName(const std::tm& local, int attempt);
+// kolra-YYYYMMDD-HHMMSS.png for the first attempt, then kolra-YYYYMMDD-HHMMSS-2.png and on;
+// `extension` in place of .png for other files.
+std::string screenshotName(const std::tm& local, int attempt, std::string_view extension = ".png");
+
+// Gives the complete file `hidden`, in `folder`, the first free name screenshotName gives for
+// `when` in local time, never replacing a file; the hidden file is removed when that fails.
+// Returns the new path, or empty with `error` set.
+std::string nameWithoutReplacing(const std::string& hidden, const std::string& folder,
+                                 std::time_t when, std::string_view extension, std::string& error);
 
 // What the screen's label says after the key.
 inline constexpr std::string_view kSavedNotice = "SAVED";

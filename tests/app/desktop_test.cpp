@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +24,13 @@
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
 #include "tests/screensaver/x_session.h"
+#ifdef KOLRA_VIDEO_TESTS
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
+#include "tests/support/clip_reader.h"
+#endif
 
 namespace kolra {
 namespace {
@@ -48,18 +56,16 @@ class DesktopTest : public ::testing::Test {
     if (!output_.empty()) std::remove(output_.c_str());
   }
 
-  void start(const std::string& program) {
+  void start(const std::string& program, std::map<std::string, std::string> more = {}) {
     output_ =
         (fs::temp_directory_path() / ("kolra-desktop-test-" + std::to_string(::getpid()) + ".out"))
             .string();
     // The display libraries keep allocations past exit that the leak checker cannot tell
     // from ours.
-    child_ = std::make_unique<Child>(
-        std::vector<std::string>{program},
-        std::map<std::string, std::string>{{"DISPLAY", session_->name()},
-                                           {"WAYLAND_DISPLAY", ""},
-                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
-        output_);
+    std::map<std::string, std::string> changes{
+        {"DISPLAY", session_->name()}, {"WAYLAND_DISPLAY", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    changes.merge(more);
+    child_ = std::make_unique<Child>(std::vector<std::string>{program}, changes, output_);
     ASSERT_TRUE(child_->started());
   }
 
@@ -95,8 +101,15 @@ class DesktopTest : public ::testing::Test {
 
   // A key pressed and released with Alt held or not, sent to the window as its events.
   void press(Window window, KeySym key, bool alt = false) {
-    const KeyCode altCode = XKeysymToKeycode(display_, XK_Alt_L);
-    auto send = [&](KeyCode code, bool down, unsigned state) {
+    if (alt)
+      pressWith(window, key, {XK_Alt_L}, Mod1Mask);
+    else
+      pressWith(window, key, {}, 0);
+  }
+
+  // A key pressed and released while `held` modifiers (`state` their mask) are down.
+  void pressWith(Window window, KeySym key, const std::vector<KeySym>& held, unsigned state) {
+    auto send = [&](KeySym sym, bool down, unsigned mask) {
       XKeyEvent event{};
       event.type = down ? KeyPress : KeyRelease;
       event.display = display_;
@@ -104,15 +117,17 @@ class DesktopTest : public ::testing::Test {
       event.root = DefaultRootWindow(display_);
       event.time = CurrentTime;
       event.same_screen = True;
-      event.keycode = code;
-      event.state = state;
+      event.keycode = XKeysymToKeycode(display_, sym);
+      event.state = mask;
       XSendEvent(display_, window, True, down ? KeyPressMask : KeyReleaseMask,
                  reinterpret_cast<XEvent*>(&event));
     };
-    if (alt) send(altCode, true, 0);
-    send(XKeysymToKeycode(display_, key), true, alt ? Mod1Mask : 0);
-    send(XKeysymToKeycode(display_, key), false, alt ? Mod1Mask : 0);
-    if (alt) send(altCode, false, Mod1Mask);
+    for (KeySym modifier : held)
+      send(modifier, true, 0);
+    send(key, true, state);
+    send(key, false, state);
+    for (KeySym modifier : held)
+      send(modifier, false, state);
     XSync(display_, False);
   }
 
@@ -304,3 +319,150 @@ TEST_F(DesktopTest, APausedWindowKeepsItsPictureWholeAndCentredInANewSize) {
 
 }  // namespace
 }  // namespace kolra
+
+#ifdef KOLRA_VIDEO_TESTS
+namespace kolra {
+namespace {
+
+// The clips in `folder` named as the recording key names them.
+std::vector<fs::path> clipsIn(const fs::path& folder) {
+  std::vector<fs::path> clips;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored))
+    if (entry.path().filename().string().starts_with("kolra-") &&
+        entry.path().extension() == ".mp4")
+      clips.push_back(entry.path());
+  std::sort(clips.begin(), clips.end());
+  return clips;
+}
+
+// Ctrl+Shift+F5 twice leaves a playable clip in the videos folder that lasts as long as the
+// time between the presses; a SIGTERM while recording still leaves a complete clip.
+TEST_F(DesktopTest, TheRecordingKeyLeavesAClipAsLongAsTheRecording) {
+  const fs::path home =
+      fs::temp_directory_path() / ("kolra-desktop-home-" + std::to_string(::getpid()));
+  fs::create_directories(home);
+  struct Remove {
+    fs::path path;
+    ~Remove() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } remove{home};
+  start(KOLRA, {{"HOME", home.string()}, {"XDG_CONFIG_HOME", ""}});
+  const Window window = waitForWindow("Travendel");
+  ASSERT_NE(window, 0u) << child_->output();
+  std::this_thread::sleep_for(500ms);
+  const std::vector<KeySym> held = {XK_Control_L, XK_Shift_L};
+  const unsigned state = ControlMask | ShiftMask;
+  const auto started = std::chrono::steady_clock::now();
+  pressWith(window, XK_F5, held, state);
+  std::this_thread::sleep_for(2s);
+  const auto stopped = std::chrono::steady_clock::now();
+  pressWith(window, XK_F5, held, state);
+  const fs::path videos = home / "Videos";
+  for (int tries = 0; tries < 200 && clipsIn(videos).empty(); ++tries)
+    std::this_thread::sleep_for(50ms);
+  std::vector<fs::path> clips = clipsIn(videos);
+  ASSERT_EQ(clips.size(), 1u) << child_->output();
+  const testing::Clip clip = testing::readClip(clips[0]);
+  ASSERT_EQ(clip.error, "");
+  EXPECT_EQ(clip.codec, "h264");
+  EXPECT_EQ(clip.width, 640);
+  EXPECT_EQ(clip.height, 480);
+  ASSERT_GT(clip.fps, 0);
+  EXPECT_LE(clip.fps, 60);
+  const double seconds = std::chrono::duration<double>(stopped - started).count();
+  EXPECT_NEAR(static_cast<double>(clip.frames.size()), seconds * clip.fps, 2.0)
+      << seconds << " s at " << clip.fps << " frames a second";
+
+  // Recording again, then a stop signal: the program ends and the clip is complete.
+  pressWith(window, XK_F5, held, state);
+  std::this_thread::sleep_for(1s);
+  ::kill(child_->pid(), SIGTERM);
+  const std::optional<int> status = child_->wait(10s);
+  ASSERT_TRUE(status) << "SIGTERM did not end the program";
+  clips = clipsIn(videos);
+  ASSERT_EQ(clips.size(), 2u) << child_->output();
+  const testing::Clip second = testing::readClip(clips[1]);
+  ASSERT_EQ(second.error, "");
+  EXPECT_GE(second.frames.size(), static_cast<std::size_t>(0.8 * second.fps));
+  std::size_t hidden = 0;
+  for (const auto& entry : fs::directory_iterator(videos))
+    hidden += entry.path().filename().string().starts_with(".");
+  EXPECT_EQ(hidden, 0u) << "a hidden file was left behind";
+  EXPECT_EQ(child_->output().find("cannot record"), std::string::npos) << child_->output();
+}
+
+// The label over the picture while recording (REC, or the pause's) is on the display only:
+// paused, the clip's last frame is the screenshot's picture in the corner where the window
+// shows the label.
+TEST_F(DesktopTest, TheLabelIsNeverInTheClip) {
+  const fs::path home =
+      fs::temp_directory_path() / ("kolra-desktop-label-" + std::to_string(::getpid()));
+  fs::create_directories(home);
+  struct Remove {
+    fs::path path;
+    ~Remove() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } remove{home};
+  start(KOLRA, {{"HOME", home.string()}, {"XDG_CONFIG_HOME", ""}});
+  const Window window = waitForWindow("Travendel");
+  ASSERT_NE(window, 0u) << child_->output();
+  press(window, XK_F6);
+  press(window, XK_F2);
+  std::this_thread::sleep_for(1500ms);
+  const std::vector<KeySym> held = {XK_Control_L, XK_Shift_L};
+  pressWith(window, XK_F5, held, ControlMask | ShiftMask);
+  std::this_thread::sleep_for(700ms);
+  press(window, XK_Pause, true);
+  testing::Picture shown;
+  ASSERT_TRUE(settled(window, shown)) << "the picture goes on changing: not paused";
+  pressWith(window, XK_F5, {XK_Control_L}, ControlMask);  // the screenshot
+  std::this_thread::sleep_for(300ms);
+  pressWith(window, XK_F5, held, ControlMask | ShiftMask);
+  std::vector<fs::path> clips;
+  std::vector<fs::path> pictures;
+  for (int tries = 0; tries < 200 && (clips.empty() || pictures.empty()); ++tries) {
+    std::this_thread::sleep_for(50ms);
+    clips = clipsIn(home / "Videos");
+    pictures.clear();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(home / "Pictures", ignored))
+      if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+  }
+  ASSERT_EQ(clips.size(), 1u) << child_->output();
+  ASSERT_EQ(pictures.size(), 1u) << child_->output();
+  const testing::Clip clip = testing::readClip(clips[0]);
+  const testing::Clip still = testing::readClip(pictures[0]);
+  ASSERT_FALSE(clip.frames.empty());
+  ASSERT_EQ(still.frames.size(), 1u);
+  ASSERT_EQ(clip.width, still.width);
+  const int top = shown.height - still.height;  // the menu bar
+  ASSERT_GT(top, 0);
+  auto luma = [](std::uint32_t p) {
+    return (66 * int((p >> 16) & 0xFF) + 129 * int((p >> 8) & 0xFF) + 25 * int(p & 0xFF)) >> 8;
+  };
+  // The label's corner: its margin, then a few glyphs.
+  double clipOff = 0;
+  double shownOff = 0;
+  int samples = 0;
+  for (int y = 8; y < 36; ++y)
+    for (int x = 8; x < 60; ++x) {
+      const int exact = luma(still.frames[0][static_cast<std::size_t>(y) * still.width + x]);
+      clipOff +=
+          std::abs(luma(clip.frames.back()[static_cast<std::size_t>(y) * clip.width + x]) - exact);
+      shownOff += std::abs(luma(shown.at(x, top + y)) - exact);
+      ++samples;
+    }
+  std::printf("label corner, mean luma difference from the screenshot: display %.1f, clip %.1f\n",
+              shownOff / samples, clipOff / samples);
+  EXPECT_GT(shownOff / samples, 20.0) << "no label on the display to keep out of the clip";
+  EXPECT_LT(clipOff / samples, 8.0) << "the clip's corner is not the picture";
+}
+
+}  // namespace
+}  // namespace kolra
+#endif

@@ -230,6 +230,9 @@ TEST(RenderOptions, ArgumentsMadeFromOptionsParseBackTheSame) {
        "4:Shift+Ctrl+Alt+F12,0:menu:9,0:size:0x0,2:close,3:z,3:Alt+0,1:Esc"},
       {"--fullscreen", "--no-graphics", "--colours", "256", "--steps", "2147483647", "--script",
        "0:key:0x0000,7:key:0xffff,7:Space,1:Ctrl+Left"},
+      {"--steps", "5", "--video", "a.mp4"},
+      {"--video", "a.gif", "--fps", "7", "--speed", "0.3", "--seconds", "2.5", "--fullscreen"},
+      {"--video", "b.mkv", "--speed", "999.99", "--seconds", "0.1"},
   };
   for (const auto& arguments : cases) {
     auto first = parse(arguments);

@@ -34,6 +34,9 @@ inline constexpr OverlayGlyph kOverlayGlyphs[] = {
     {'E', {0b111, 0b100, 0b110, 0b100, 0b111}}, {'V', {0b101, 0b101, 0b101, 0b101, 0b010}},
     {'D', {0b110, 0b101, 0b101, 0b101, 0b110}}, {'N', {0b101, 0b111, 0b111, 0b111, 0b101}},
     {'O', {0b111, 0b101, 0b101, 0b101, 0b111}}, {'T', {0b111, 0b010, 0b010, 0b010, 0b010}},
+    {'R', {0b110, 0b101, 0b110, 0b101, 0b101}}, {'C', {0b011, 0b100, 0b100, 0b100, 0b011}},
+    {'F', {0b111, 0b100, 0b110, 0b100, 0b100}}, {'I', {0b111, 0b010, 0b010, 0b010, 0b111}},
+    {'L', {0b100, 0b100, 0b100, 0b100, 0b111}},
 };
 
 constexpr std::optional<OverlayGlyph> overlayGlyph(char character) {
@@ -77,8 +80,8 @@ inline OverlayBox overlayBox(int pictureTop, int outputHeight, std::string_view 
   const int cell = std::max(2, outputHeight / 120);
   const int margin = 2 * cell;
   const int columns = forEachOverlayCell(label, [](int, int) {});
-  return {margin, std::max(pictureTop, 0) + margin, (columns + 2) * cell,
-          (kGlyphHeight + 2) * cell, cell};
+  return {margin, std::max(pictureTop, 0) + margin, (columns + 2) * cell, (kGlyphHeight + 2) * cell,
+          cell};
 }
 
 }  // namespace kolra::screen

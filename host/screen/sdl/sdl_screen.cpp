@@ -36,6 +36,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -240,6 +241,8 @@ bool SdlScreen::openFullScreen(int& width, int& height) {
 }
 
 void SdlScreen::close() {
+  // The recording ends with the surface, complete.
+  if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
   if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
   if (sdl_->renderer != nullptr) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
@@ -285,6 +288,11 @@ void SdlScreen::queue(const InputEvent& event, bool repeat) {
     case HostKeyAction::screenshot:
       saveScreenshot(now);
       break;
+    case HostKeyAction::record:
+      // The label says REC from the next frame on, or what became of the recording.
+      toggleRecording(now);
+      stale_ = true;
+      return;
     case HostKeyAction::coverDisplay:
       if (coverDisplay(sdl_->window, !covering_)) covering_ = !covering_;
       return;
@@ -306,8 +314,10 @@ void SdlScreen::queue(const InputEvent& event, bool repeat) {
 void SdlScreen::saveScreenshot(Time now) {
   if (screenshots_ == nullptr) return;
   const Frame frame = source_ != nullptr ? source_->currentFrame() : Frame{};
-  // Taking a frame starts its changes afresh, so the next one shown must be whole.
+  // Taking a frame starts its changes afresh, so the next one shown must be whole; a
+  // recording follows what changed.
   wholeWanted_ = true;
+  if (recorder_ != nullptr) recorder_->take(frame);
   const ScreenshotResult result = screenshots_->save(frame, std::time(nullptr));
   notice_ = result.saved ? kSavedNotice : kNotSavedNotice;
   noticeUntil_ = now + kOverlayTime;
@@ -315,6 +325,60 @@ void SdlScreen::saveScreenshot(Time now) {
 
 void SdlScreen::setScreenshots(const Screenshots* screenshots) {
   screenshots_ = screenshots;
+}
+
+namespace {
+
+// SDL turns SIGTERM and SIGINT into a close request; a hang-up (the terminal kolra was started
+// from went away) becomes one here, so that a recording is finished as the program ends.
+volatile std::sig_atomic_t hangUp = 0;
+
+extern "C" void onHangUp(int) {
+  hangUp = 1;
+}
+
+}  // namespace
+
+void SdlScreen::setRecorder(Recorder* recorder) {
+  if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
+  recorder_ = recorder;
+  struct sigaction previous {};
+  ::sigaction(SIGHUP, nullptr, &previous);
+  // A hang-up the process was started ignoring (nohup) stays ignored.
+  if (recorder_ != nullptr && previous.sa_handler == SIG_DFL) {
+    struct sigaction action {};
+    action.sa_handler = onHangUp;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGHUP, &action, nullptr);
+  }
+}
+
+void SdlScreen::showNotice(std::string_view notice, Time now) {
+  notice_ = notice;
+  noticeUntil_ = now + kOverlayTime;
+  overlayUntil_ = std::max(overlayUntil_, noticeUntil_);
+  stale_ = true;
+}
+
+void SdlScreen::toggleRecording(Time now) {
+  if (recorder_ == nullptr) return;
+  if (recorder_->recording()) {
+    const ScreenshotResult result = recorder_->stop();
+    showNotice(result.saved ? kSavedNotice : kNotRecordedNotice, now);
+    return;
+  }
+  const Frame frame = source_ != nullptr ? source_->currentFrame() : Frame{};
+  wholeWanted_ = true;
+  // The frames shown, at the display's rate up to 60 a second.
+  const auto perSecond = std::chrono::seconds{1} / std::max(frameInterval_, Time{1});
+  const int fps = static_cast<int>(std::clamp<std::int64_t>(perSecond, 1, 60));
+  if (!recorder_->start(frame, fps, now, std::time(nullptr))) showNotice(kNotRecordedNotice, now);
+}
+
+void SdlScreen::record(Time now) {
+  if (recorder_ == nullptr || !recorder_->recording()) return;
+  recorder_->tick(now);
+  if (!recorder_->recording()) showNotice(kNotRecordedNotice, now);
 }
 
 void SdlScreen::translate(const void* raw) {
@@ -394,6 +458,12 @@ void SdlScreen::pump(Time now) {
   // An adopted window's input is its owner's; what matters of it comes from the watch.
   while (SDL_PollEvent(&e) != 0)
     if (foreign_ == nullptr) translate(&e);
+  if (hangUp != 0) {
+    hangUp = 0;
+    InputEvent close;
+    close.type = InputEvent::Type::close;
+    queue(close, false);
+  }
   if (foreign_ != nullptr) pollForeign();
 }
 
@@ -426,6 +496,7 @@ InputEvent SdlScreen::waitEvent() {
     pump(now);
     if (takeEvent(event)) return event;
     if (now >= nextPresent_) present(now, false);
+    record(now);
     // With nothing new to show, only input can end the wait; a label still up must go
     // again when its time is up.
     bool showing = frameWanted(now) || now < overlayUntil_;
@@ -444,6 +515,7 @@ void SdlScreen::idle(const Work& work) {
 Time SdlScreen::service(Time now) {
   pump(now);
   if (now >= nextPresent_) present(now, false);
+  record(now);
   return nextPresent_;
 }
 
@@ -452,10 +524,13 @@ bool SdlScreen::overlayWanted(Time now) const {
 }
 
 std::string SdlScreen::labelText(Time now) const {
-  if (!overlayWanted(now)) return "";
-  // A notice stands in for the speed label while it lasts, paused or not.
-  if (now < noticeUntil_) return notice_;
-  return speedLabel(pacer_.speed(), pacer_.paused());
+  // A notice stands in for the speed label while it lasts, paused or not; a recording is
+  // said whenever neither is up. The label is drawn on the display only, never into the
+  // picture the recording takes.
+  if (overlayWanted(now))
+    return now < noticeUntil_ ? notice_ : speedLabel(pacer_.speed(), pacer_.paused());
+  if (recorder_ != nullptr && recorder_->recording()) return std::string(kRecordingNotice);
+  return "";
 }
 
 bool SdlScreen::frameWanted(Time now) const {
@@ -487,6 +562,7 @@ void SdlScreen::present(Time now, bool unpaced) {
   Frame frame = forSurface ? source_->frameForSurface(reportedWidth_, reportedHeight_)
                            : source_->currentFrame();
   if (frame.empty()) return;
+  if (recorder_ != nullptr) recorder_->take(frame);
   std::string label = labelText(now);
   bool renewed = false;  // a surface or texture that holds nothing yet
   if (!prepareTarget(frame, renewed)) {

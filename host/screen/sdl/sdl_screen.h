@@ -11,6 +11,7 @@
 
 #include "host/screen/pacer.h"
 #include "host/screen/pending_input.h"
+#include "host/screen/recorder.h"
 #include "host/screen/screen.h"
 #include "host/screen/screenshot.h"
 #include "host/screen/sdl/sdl_desktop.h"
@@ -50,6 +51,9 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool windowGone() const;
   // Where the screenshot key (Ctrl+F5) saves the picture shown; nullptr: nowhere.
   void setScreenshots(const Screenshots* screenshots);
+  // What the recording key (Ctrl+Shift+F5) records with; nullptr: it does nothing. A recording
+  // ends with the key, close() or the screen's end.
+  void setRecorder(Recorder* recorder);
 
   // What reached the display so far: frames shown, of them the ones shown whole, and the
   // pixels copied for them (the label not counted).
@@ -84,6 +88,9 @@ class SdlScreen final : public Screen, private PacerHooks {
   Area labelArea(const std::string& label, int pictureTop, int outputHeight) const;
   std::string labelText(Time now) const;  // empty when no label belongs on the frame
   void saveScreenshot(Time now);
+  void toggleRecording(Time now);
+  void record(Time now);  // the recording's frames due by `now`
+  void showNotice(std::string_view notice, Time now);
   template <class Fill>
   void drawLabel(const std::string& label, Fill fill) const;
   bool takeEvent(InputEvent& event);
@@ -122,6 +129,7 @@ class SdlScreen final : public Screen, private PacerHooks {
   Time overlayUntil_{Time::zero()};
   // What the screenshot key said, shown in place of the speed label until noticeUntil_.
   const Screenshots* screenshots_ = nullptr;
+  Recorder* recorder_ = nullptr;
   std::string notice_;
   Time noticeUntil_{Time::zero()};
   bool covering_ = false;  // the window covers its display (Alt+Enter)
