@@ -503,7 +503,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
   }
   if (!haveSteps)
     return fail(arguments.empty() ? "nothing to do: --steps N, the steps to run, is required"
-                : options.video   ? "--steps N or --seconds S, how long to run, is required"
+                : options.video   ? "--steps or --seconds, how long to run, is required"
                                   : "--steps N, the steps to run, is required");
   // The script is read once the build is known, since which events are allowed depends on it.
   if (script) {

@@ -48,7 +48,7 @@ render_man=$source_dir/packaging/kolra-render.1.in
 same "kolra-render(1)'s options" "$(help_options <<< "$render_help")" "$(man_options "$render_man")"
 same "kolra-render(1)'s exit statuses" "$(help_statuses <<< "$render_help")" \
   "$(man_statuses "$render_man")"
-section=$(readme_section "## Stills and traces: kolra-render")
+section=$(readme_section "## Stills, clips and traces: kolra-render")
 same "the README's kolra-render options" "$(help_options <<< "$render_help" | grep -vx -- --help)" \
   "$(table_options <<< "$section")"
 same "the README's kolra-render exit statuses" "$(help_statuses <<< "$render_help")" \
