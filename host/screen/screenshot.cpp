@@ -117,24 +117,6 @@ std::string picturesFolder(const UserPlaces& places) {
   return places.home + "/Pictures";
 }
 
-std::string screenshotName(const std::tm& local, int attempt) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  std::string name = std::string("kolra-") + stamp;
-  if (attempt > 1) name.append("-").append(std::to_string(attempt));
-  return name.append(".png");
-}
-
-Screenshots::Screenshots(PictureWriter writer, Complaint complain, UserPlaces places)
-    : writer_(std::move(writer)), complain_(std::move(complain)), places_(std::move(places)) {}
-
-ScreenshotResult Screenshots::save(const Frame& frame, std::time_t when) const {
-  ScreenshotResult result = attempt(frame, when);
-  if (!result.saved && complain_) complain_(result.error);
-  return result;
-}
-
 ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) const {
   ScreenshotResult result;
   const int top = std::max(frame.barRows, 0);

@@ -1,0 +1,1 @@
+# The Windows programs (included from app/CMakeLists.txt in a Windows build).
