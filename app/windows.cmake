@@ -13,3 +13,7 @@ foreach(program kolra kolra-fullscreen kolra-scr)
   target_link_libraries(${program} PRIVATE kolra_windows_main)
 endforeach()
 set_target_properties(kolra-scr PROPERTIES OUTPUT_NAME kolra SUFFIX ".scr")
+
+# A test program, not installed: the display settings' preview window, for the tests under
+# Wine (tests/windows/desktop_test.sh).
+add_executable(kolra-preview-host ${PROJECT_SOURCE_DIR}/tests/windows/preview_host.cpp)
