@@ -18,8 +18,8 @@ package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dej
 web_packages=(emscripten node-acorn nodejs dpkg-dev xz-utils)
 browser_packages=(chromium)
 # The Windows build (mingw-w64; zlib, libpng and SDL2 from Debian's sources), its installer
-# and Wine to test it under.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev xz-utils)
+# and Wine, with xdotool and ImageMagick, to test it under.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev xz-utils unzip xdotool imagemagick)
 
 install_missing() {
   local missing=()
@@ -59,14 +59,15 @@ build_web_for_tests() {
   fi
 }
 
-# The Windows programs and installer in build/windows. A Windows build that fails is reported,
+# The Windows programs, installer and zip in build/windows. A Windows build that fails is reported,
 # its programs are removed so that their tests report a skip, and the command fails at the end.
 windows_failed=0
 build_windows_for_tests() {
   if ! { bash web/fetch-sources.sh build/windows-sources sdl2 &&
-    cmake --preset windows && cmake --build --preset windows -j "$jobs"; }; then
+    cmake --preset windows && cmake --build --preset windows -j "$jobs" &&
+    cpack --preset windows; }; then
     echo "THE WINDOWS BUILD FAILED (see above): the Windows tests will be skipped" >&2
-    rm -f build/windows/app/*.exe build/windows/app/*.scr
+    rm -f build/windows/app/*.exe build/windows/app/*.scr build/windows/kolra-*-win64.*
     windows_failed=1
   fi
 }
