@@ -88,6 +88,9 @@ int runFullScreen(kolra::screen::SpeedSetting speed, bool screensaver,
   if (!screen.connect())
     return complain(screensaver ? "kolra.scr" : "kolra", std::string(screen.failureReason()), 1);
   if (screensaver) kolra::screen::endOnUserInput(kPointerSlack);
+  // The screensaver's other monitors go dark.
+  std::optional<kolra::app::OtherMonitorsBlanked> blanked;
+  if (screensaver) blanked.emplace(kPointerSlack);
   kolra::dos::Machine machine(screen, {.keyBufferKeys = kolra::dos::kBiosKeyBufferKeys});
   pressFamilyKey(machine, family);
   return endingCleanlyWithoutMemory("a picture of the whole display", [&] {

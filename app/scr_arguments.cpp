@@ -22,8 +22,11 @@ constexpr Switch kSwitches[] = {
     {'c', ScrAction::configure, false, true},
 };
 
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) about a literal + a temporary string.
 std::string quoted(std::string_view text) {
-  return "\"" + screen::shownText(text, 40) + "\"";
+  std::string shown(1, '"');
+  shown.append(screen::shownText(text, 40)).push_back('"');
+  return shown;
 }
 
 char lower(char c) {
@@ -49,7 +52,7 @@ ScrParse parseScrArguments(std::span<const std::string_view> arguments) {
     parsed.error = "unknown argument " + quoted(first) + ": " + std::string(kForms);
     return parsed;
   }
-  const std::string shownSwitch = "/" + std::string(1, found->letter);
+  const std::string shownSwitch{'/', found->letter};
   // The window is after the colon of /p:HWND, or the next argument.
   std::optional<std::string_view> windowText;
   std::size_t used = 1;

@@ -9,4 +9,7 @@ namespace kolra::screen {
 // Call after the screen has connected to the display.
 void endOnUserInput(int movement);
 
+// The user is back, as another window of the program saw: the same close request.
+void endScreensaver();
+
 }  // namespace kolra::screen

@@ -55,6 +55,10 @@ int onEvent(void*, SDL_Event* event) {
 
 }  // namespace
 
+void endScreensaver() {
+  end();
+}
+
 void endOnUserInput(int movement) {
   watch = Watch{movement};
   SDL_AddEventWatch(onEvent, nullptr);
