@@ -15,3 +15,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Programs of the build that run during it (the tests' discovery) go through Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# M_PI and its kin, which the C library of mingw-w64 defines only on request.
+set(CMAKE_CXX_FLAGS_INIT "-D_USE_MATH_DEFINES")
