@@ -89,6 +89,16 @@ foreign_colours() {
     grep -v -x -F -f <(printf '%s\n' "${palette[@]}") || true
 }
 
+# The user's Pictures folder, which Wine links to the home folder, becomes a folder of the
+# prefix's own, so that the screenshot key writes nowhere else.
+pictures=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Pictures ! -path '*/Public/*' |
+  head -n 1)
+if [ -n "$pictures" ]; then
+  [ -L "$pictures" ] && rm "$pictures"
+  rm -rf "$pictures"
+  mkdir -p "$pictures"
+fi
+
 # --- kolra.exe: the windowed build ------------------------------------------------------------
 start "$app/kolra.exe"
 kolra=$started
@@ -113,6 +123,20 @@ if window=$(window_named Travendel 30); then
   xdotool key F5
   if window_named Dolmen 10 >/dev/null; then pass "F5 gives \"Dolmen\""; else
     fail "the title is not \"Dolmen\" after F5: $(xdotool getwindowname "$window")"; fi
+  xdotool key ctrl+F5
+  shot=
+  for _ in $(seq 50); do
+    shot=$(find "$pictures" -name 'kolra-*.png' 2>/dev/null | head -n 1)
+    [ -n "$shot" ] && break
+    sleep 0.1
+  done
+  # The program's picture: the window's width, its height less the menu bar's.
+  size=$([ -n "$shot" ] && $convert "$shot" -format '%wx%h' info: 2>/dev/null)
+  rows=${size#*x}
+  [ -n "$shot" ] && [ "${size%x*}" = "$WIDTH" ] && [ "${rows:-0}" -lt "$HEIGHT" ] &&
+    [ "${rows:-0}" -gt $((HEIGHT - 80)) ] &&
+    pass "Ctrl+F5 saves the picture in the Pictures folder (${shot##*/}, $size)" ||
+    fail "Ctrl+F5 saved no picture of the client in the Pictures folder (${shot:-none}, ${size:-})"
   xdotool key alt+F4
   if ended_within "$kolra" 10 && [ "$ended" = 0 ]; then pass "Alt+F4 ends kolra.exe with 0"; else
     fail "kolra.exe did not end with 0 on Alt+F4 (status $ended)"; fi
