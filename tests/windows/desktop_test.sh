@@ -2,8 +2,8 @@
 # The Windows programs under Wine on a private Xvfb server, as a user meets them: kolra.exe's
 # window with its title, menu bar and figures, F5 and the close; kolra-fullscreen.exe in
 # palette colours until Esc; kolra.scr /s ending on a key and on the pointer moving, /p in a
-# window of a small test program (kolra-preview-host.exe), and /c storing a setting that /s
-# then uses. Run through tests/windows/under_wine.sh --display, which readies the Wine prefix
+# window of a small test program (kolra-preview-host.exe), a bad argument in a message box,
+# and /c storing a setting that /s then uses. Run through tests/windows/under_wine.sh --display, which readies the Wine prefix
 # on a private Xvfb server.
 #   desktop_test.sh WINDOWS_BUILD NATIVE_KOLRA_RENDER SCRATCH
 # Exits 77 (skipped) when the Windows build, Xvfb or xdotool is missing.
@@ -188,6 +188,22 @@ if report=$(wine "$app/kolra-preview-host.exe" "$(winepath -w "$app/kolra.scr")"
   pass "kolra.scr /p HWND runs in the host's window and ends with 0 when it goes (${report//$'\r'/})"
 else
   fail "kolra.scr /p HWND: status $? ($report)"
+fi
+
+# --- kolra.scr with an argument it does not know: a message box, then status 2 ----------------
+start "$app/kolra.scr" /x
+refused=$started
+if box=$(window_named kolra.scr 20); then
+  xdotool windowfocus "$box" 2>/dev/null || true
+  sleep 0.3
+  xdotool key Return
+  if ended_within "$refused" 10 && [ "$ended" = 2 ]; then
+    pass "kolra.scr /x says so in a message box and ends with 2"
+  else
+    fail "kolra.scr /x ended with $ended after its message box"
+  fi
+else
+  fail "kolra.scr /x showed no message box titled kolra.scr"
 fi
 
 # --- kolra.scr /c, then /s with what it stored -------------------------------------------------
