@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "app/scr_arguments.h"
@@ -36,6 +37,7 @@ constexpr std::array kFamilies = {
     Choice{"Oval", "oval"},
 };
 
+constexpr int kDefaultSpeed = 2;  // the period machine's own
 constexpr int kSpeedList = 101;
 constexpr int kFamilyList = 102;
 constexpr wchar_t kDialogClass[] = L"KolraSettings";
@@ -84,11 +86,13 @@ HWND control(HWND parent, const char* kind, const char* text, DWORD style, int x
   return made;
 }
 
+// A stored value that is none of the choices shows as choice `fallback`.
 template <class Choices>
-HWND dropDown(HWND parent, int y, int id, const Choices& choices, std::string_view current) {
+HWND dropDown(HWND parent, int y, int id, const Choices& choices, std::string_view current,
+              int fallback) {
   HWND list = control(parent, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 100, y,
                       190, 200, id);
-  int selected = 0;
+  int selected = fallback;
   for (std::size_t i = 0; i < choices.size(); ++i) {
     ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choices[i].label));
     if (current == choices[i].stored) selected = static_cast<int>(i);
@@ -154,9 +158,9 @@ bool runSettingsDialog(unsigned long ownerId, std::string& error) {
   DialogState state;
   ::SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
   control(dialog, "STATIC", "Speed:", 0, 12, 16, 84, 20, -1);
-  state.speed = dropDown(dialog, 12, kSpeedList, kSpeeds, speedNow);
+  state.speed = dropDown(dialog, 12, kSpeedList, kSpeeds, speedNow, kDefaultSpeed);
   control(dialog, "STATIC", "Start with:", 0, 12, 52, 84, 20, -1);
-  state.family = dropDown(dialog, 48, kFamilyList, kFamilies, familyNow);
+  state.family = dropDown(dialog, 48, kFamilyList, kFamilies, familyNow, 0);
   control(dialog, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 124, 92, 80, 26, IDOK);
   control(dialog, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 210, 92, 80, 26, IDCANCEL);
 
