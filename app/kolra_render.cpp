@@ -1,9 +1,6 @@
 // kolra-render: runs either build on the headless screen, plays a scripted sequence of user
 // events against the program's own steps, and writes its drawing calls and final picture.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include "app/png_file.h"
 #include "app/render_clip.h"
 #include "app/render_options.h"
+#include "app/standard_streams.h"
 #include "app/video_file.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
@@ -185,27 +183,10 @@ int runFullScreen(const RenderOptions& options, std::FILE* traceOut, kolra::app:
                    });
 }
 
-// Standard input, output and error are given something to point at when the caller closed
-// them, so that no file the tool opens later takes their place and receives the trace.
-// Returns whether standard output was open.
-bool holdStandardDescriptors() {
-  bool outputOpen = true;
-  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    if (descriptor == 1) outputOpen = false;
-    const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != descriptor) {
-      ::dup2(opened, descriptor);
-      ::close(opened);
-    }
-  }
-  return outputOpen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool outputOpen = holdStandardDescriptors();
+  const bool outputOpen = kolra::app::holdStandardDescriptors();
   kolra::app::removeTemporaryFilesOnSignals();
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   kolra::app::ParsedRenderOptions parsed = kolra::app::parseRenderOptions(arguments);

@@ -29,6 +29,8 @@ std::optional<std::uint64_t> memoryAvailable(std::string_view meminfo) {
   return std::nullopt;
 }
 
+#ifndef _WIN32
+// Windows tells its own figure (picture_memory_windows.cpp).
 std::optional<std::uint64_t> memoryAvailable() {
   std::ifstream file("/proc/meminfo");
   if (!file) return std::nullopt;
@@ -36,6 +38,7 @@ std::optional<std::uint64_t> memoryAvailable() {
   text << file.rdbuf();
   return memoryAvailable(text.str());
 }
+#endif
 
 std::uint64_t pictureBytes(int width, int height, bool fullScreen) {
   return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *

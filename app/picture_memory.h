@@ -13,7 +13,8 @@ namespace kolra::app {
 
 // MemAvailable of a /proc/meminfo text, in bytes; nothing when the text has no such line.
 std::optional<std::uint64_t> memoryAvailable(std::string_view meminfo);
-// The same of this machine's /proc/meminfo; nothing when it cannot be read.
+// The same of this machine's /proc/meminfo (on Windows, the physical memory available that
+// GlobalMemoryStatusEx reports); nothing when it cannot be read.
 std::optional<std::uint64_t> memoryAvailable();
 
 // Bytes of the host's picture at that size: four a pixel in the windowed build's colours,

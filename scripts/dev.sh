@@ -18,6 +18,9 @@ package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dej
 # The WebAssembly build (its zlib and libpng come from Debian's sources) and the browser test.
 web_packages=(emscripten node-acorn nodejs dpkg-dev xz-utils)
 browser_packages=(chromium)
+# The Windows build (mingw-w64; zlib, libpng and SDL2 from Debian's sources), its installer
+# and Wine, with xdotool and ImageMagick, to test it under.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev xz-utils unzip xdotool imagemagick)
 
 install_missing() {
   local missing=()
@@ -57,6 +60,19 @@ build_web_for_tests() {
   fi
 }
 
+# The Windows programs, installer and zip in build/windows. A Windows build that fails is reported,
+# its programs are removed so that their tests report a skip, and the command fails at the end.
+windows_failed=0
+build_windows_for_tests() {
+  if ! { bash web/fetch-sources.sh build/windows-sources sdl2 &&
+    cmake --preset windows && cmake --build --preset windows -j "$jobs" &&
+    cpack --preset windows; }; then
+    echo "THE WINDOWS BUILD FAILED (see above): the Windows tests will be skipped" >&2
+    rm -f build/windows/app/*.exe build/windows/app/*.scr build/windows/kolra-*-win64.*
+    windows_failed=1
+  fi
+}
+
 case "${1:-}" in
   run)
     # build/release is configured in full, as the hand-built commands expect it, but only
@@ -73,8 +89,9 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
-      "${web_packages[@]}" "${browser_packages[@]}"
+      "${web_packages[@]}" "${browser_packages[@]}" "${windows_packages[@]}"
     build_web_for_tests
+    build_windows_for_tests
     cmake --preset debug
     cmake --build --preset debug -j "$jobs"
     ctest --preset debug -j "$jobs"
@@ -88,6 +105,10 @@ case "${1:-}" in
     bash scripts/fuzz.sh
     if [ "$web_failed" -ne 0 ]; then
       echo "The web build failed (see its output near the start); every other test ran." >&2
+      exit 1
+    fi
+    if [ "$windows_failed" -ne 0 ]; then
+      echo "The Windows build failed (see its output near the start); every other test ran." >&2
       exit 1
     fi
     ;;

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Unpacks the Debian sources of zlib and libpng, the versions this machine's own libraries were
-# built from when the mirror still has them, into DIR/zlib and DIR/libpng. The WebAssembly
-# build compiles them, so its PNGs come from the same encoder as the native build's. apt-get
+# built from when the mirror still has them, into DIR/zlib and DIR/libpng (and with sdl2, the
+# SDL2 sources into DIR/sdl2 as well). The WebAssembly build compiles zlib and libpng, so its
+# PNGs come from the same encoder as the native build's; the Windows build compiles all three. apt-get
 # runs with lists of its own under DIR, reading this machine's package sources as source
 # entries: nothing of the system's apt set-up is changed, and no root is needed.
 set -euo pipefail
 
-dir=${1:?usage: web/fetch-sources.sh DIR}
+dir=${1:?usage: web/fetch-sources.sh DIR [sdl2]}
+with_sdl2=0
+[ "${2:-}" = sdl2 ] && with_sdl2=1
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-if [ -f "$dir/zlib/zlib.h" ] && [ -f "$dir/libpng/png.h" ]; then exit 0; fi
+if [ -f "$dir/zlib/zlib.h" ] && [ -f "$dir/libpng/png.h" ] &&
+  { [ "$with_sdl2" -eq 0 ] || [ -f "$dir/sdl2/include/SDL.h" ]; }; then exit 0; fi
 
 apt_dir="$dir/apt"
 mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
@@ -60,8 +64,14 @@ rm -rf "$work"
 mkdir -p "$work"
 fetch zlib1g zlib
 fetch libpng16-16 libpng1.6
-for name in zlib libpng; do
-  dsc=$(ls "$work"/${name}*.dsc | head -n 1)
+names=(zlib:zlib libpng:libpng1.6)
+if [ "$with_sdl2" -eq 1 ]; then
+  fetch libsdl2-2.0-0 libsdl2
+  names+=(sdl2:libsdl2)
+fi
+for entry in "${names[@]}"; do
+  name=${entry%%:*}
+  dsc=$(ls "$work"/${entry#*:}_*.dsc | head -n 1)
   rm -rf "${dir:?}/$name"
   dpkg-source --no-check -x "$dsc" "$dir/$name" >/dev/null
 done

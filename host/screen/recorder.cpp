@@ -1,8 +1,10 @@
 #include "host/screen/recorder.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -32,7 +34,8 @@ Recorder::~Recorder() {
 void Recorder::fail(const std::string& why) {
   const std::string line = "cannot record the picture in " + folder_ + ": " + why;
   sink_.reset();
-  if (!hidden_.empty()) ::unlink(hidden_.c_str());
+  std::error_code ignored;
+  if (!hidden_.empty()) std::filesystem::remove(hidden_, ignored);
   hidden_.clear();
   failed_ = true;
   if (complain_) complain_(line);
@@ -42,6 +45,11 @@ bool Recorder::start(const Frame& frame, int fps, Time now, std::time_t when) {
   if (recording()) return true;
   failed_ = false;
   frames_ = 0;
+#ifdef _WIN32
+  // The Windows build has no clip writer.
+  fail("this build makes no clips");
+  return false;
+#else
   folder_ = videosFolder(places_);
   const int top = std::max(frame.barRows, 0);
   if (frame.empty() || frame.height <= top || fps < 1) {
@@ -72,6 +80,7 @@ bool Recorder::start(const Frame& frame, int fps, Time now, std::time_t when) {
   ::fchmod(descriptor, 0666 & ~mask);
   ::close(descriptor);
   hidden_ = name.data();
+#endif
 
   width_ = frame.width;
   height_ = frame.height - top;

@@ -133,15 +133,6 @@ std::string videosFolder(const UserPlaces& places) {
   return userFolder(places, "XDG_VIDEOS_DIR", "Videos");
 }
 
-std::string screenshotName(const std::tm& local, int attempt, std::string_view extension) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  std::string name = std::string("kolra-") + stamp;
-  if (attempt > 1) name.append("-").append(std::to_string(attempt));
-  return name.append(extension);
-}
-
 std::string nameWithoutReplacing(const std::string& hidden, const std::string& folder,
                                  std::time_t when, std::string_view extension, std::string& error) {
   std::tm local{};
@@ -163,15 +154,6 @@ std::string nameWithoutReplacing(const std::string& hidden, const std::string& f
   ::unlink(hidden.c_str());
   error = "every name for this second is taken";
   return "";
-}
-
-Screenshots::Screenshots(PictureWriter writer, Complaint complain, UserPlaces places)
-    : writer_(std::move(writer)), complain_(std::move(complain)), places_(std::move(places)) {}
-
-ScreenshotResult Screenshots::save(const Frame& frame, std::time_t when) const {
-  ScreenshotResult result = attempt(frame, when);
-  if (!result.saved && complain_) complain_(result.error);
-  return result;
 }
 
 ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) const {

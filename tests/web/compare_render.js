@@ -1,19 +1,21 @@
 // Runs every scenario through the native kolra-render and through the WebAssembly one under
-// Node, and requires the same exit status, standard output (the trace), standard error and
-// PNG bytes from both.
-//   node compare_render.js NATIVE WASM_SCRIPT SCENARIOS SCRATCH
-// Exits 77 (skipped) when the WebAssembly build is not there.
+// Node (or the Windows one under Wine, given an .exe), and requires the same exit status,
+// standard output (the trace), standard error and PNG bytes from both.
+//   node compare_render.js NATIVE WASM_SCRIPT|WINDOWS_EXE SCENARIOS SCRATCH
+// Exits 77 (skipped) when the other build is not there.
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
 const [native, wasm, scenarioFile, scratch] = process.argv.slice(2);
+const windows = wasm !== undefined && wasm.endsWith('.exe');
 if (!wasm || !fs.existsSync(wasm)) {
-  console.log(`skipped: no WebAssembly kolra-render at ${
-      wasm} (the web preset is not built, or its build failed)`);
+  console.log(`skipped: no ${windows ? 'Windows' : 'WebAssembly'} kolra-render at ${wasm} (the ${
+      windows ? 'windows' : 'web'} preset is not built, or its build failed)`);
   process.exit(77);
 }
+const [otherCommand, otherArgs] = windows ? ['wine', [wasm]] : [process.execPath, [wasm]];
 fs.mkdirSync(scratch, {recursive: true});
 
 const scenarios = fs.readFileSync(scenarioFile, 'utf8')
@@ -53,7 +55,7 @@ scenarios.forEach((line, index) => {
   const scenario = refused ? line.slice(1).trim() : line;
   const args = scenario.split(/\s+/);
   const a = run(native, args, path.join(scratch, `native-${index}.png`));
-  const b = run(process.execPath, [wasm, ...args], path.join(scratch, `wasm-${index}.png`));
+  const b = run(otherCommand, [...otherArgs, ...args], path.join(scratch, `wasm-${index}.png`));
   const problems = [];
   if (a.status !== b.status) problems.push(`exit status ${a.status} native, ${b.status} wasm`);
   if (!a.out.equals(b.out)) problems.push(`trace differs at ${firstDifference(a.out, b.out)}`);

@@ -15,6 +15,7 @@
 #include "host/screen/headless_screen.h"
 #include "host/win/probes.h"
 #include "host/win/win.h"
+#include "tests/support/memory_stream.h"
 
 namespace kolra::win::testing {
 
@@ -85,28 +86,21 @@ inline std::vector<std::uint8_t> makeAccelerators(const std::vector<Accel>& entr
 // Captures what a TraceWriter prints.
 class TraceCapture {
  public:
-  TraceCapture() : file_(open_memstream(&data_, &size_)), writer_(file_) {}
-  ~TraceCapture() {
-    std::fclose(file_);
-    std::free(data_);
-  }
+  TraceCapture() : writer_(stream_.file()) {}
   TraceCapture(const TraceCapture&) = delete;
   TraceCapture& operator=(const TraceCapture&) = delete;
 
   TraceWriter* writer() { return &writer_; }
   std::vector<std::string> lines() {
-    std::fflush(file_);
     std::vector<std::string> result;
-    std::istringstream in(std::string(data_, size_));
+    std::istringstream in(stream_.text());
     for (std::string line; std::getline(in, line);)
       result.push_back(line);
     return result;
   }
 
  private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
+  kolra::testing::MemoryStream stream_;
   TraceWriter writer_;
 };
 

@@ -165,28 +165,4 @@ bool SdlScreen::windowGone() const {
   return foreign_ != nullptr && foreign_->gone() && !stopSignalled();
 }
 
-void SdlScreen::pollForeign() {
-  foreign_->poll();
-  // Frames for a window nobody can see would only cost time.
-  minimised_ = !foreign_->mapped();
-  if (foreign_->takeExposed()) stale_ = wholeWanted_ = true;
-  if ((stopSignalled() || foreign_->gone()) && !closeQueued_) {
-    closeQueued_ = true;
-    InputEvent close;
-    close.type = InputEvent::Type::close;
-    input_.push(close);
-  }
-  // Sizes matter only while a surface shows in the window.
-  if (foreign_->gone() || (reportedWidth_ == 0 && reportedHeight_ == 0)) return;
-  if (foreign_->width() == reportedWidth_ && foreign_->height() == reportedHeight_) return;
-  reportedWidth_ = foreign_->width();
-  reportedHeight_ = foreign_->height();
-  stale_ = wholeWanted_ = true;
-  InputEvent resize;
-  resize.type = InputEvent::Type::resize;
-  resize.width = reportedWidth_;
-  resize.height = reportedHeight_;
-  input_.push(resize);
-}
-
 }  // namespace kolra::screen

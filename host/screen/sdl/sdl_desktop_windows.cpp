@@ -1,0 +1,47 @@
+// What the SDL screen needs of the Windows desktop: the display is always there once SDL's
+// video starts, a window program has no standard error worth holding back, and the icon and
+// covering the display are SDL's own calls as on any other system.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "host/screen/sdl/sdl_desktop.h"
+
+namespace kolra::screen {
+
+namespace {
+
+void dropLogLine(void*, int, SDL_LogPriority, const char*) {}
+
+}  // namespace
+
+bool startVideo(std::string& failure) {
+  SDL_LogSetOutputFunction(dropLogLine, nullptr);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  failure = std::string("the desktop gave no display: ") + SDL_GetError();
+  return false;
+}
+
+HeldStandardError::HeldStandardError() = default;
+HeldStandardError::~HeldStandardError() = default;
+void HeldStandardError::release(bool) {}
+
+void applyWindowIcon(SDL_Window* window, const WindowIcon& icon) {
+  if (window == nullptr || icon.width <= 0 || icon.height <= 0 ||
+      icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height)
+    return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+bool coverDisplay(SDL_Window* window, bool cover) {
+  if (window == nullptr) return false;
+  return SDL_SetWindowFullscreen(window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+}  // namespace kolra::screen
