@@ -47,6 +47,7 @@ bool Recorder::start(const Frame& frame, int fps, Time now, std::time_t when) {
   frames_ = 0;
 #ifdef _WIN32
   // The Windows build has no clip writer.
+  (void)frame, (void)fps, (void)now, (void)when;
   fail("this build makes no clips");
   return false;
 #else
@@ -80,7 +81,6 @@ bool Recorder::start(const Frame& frame, int fps, Time now, std::time_t when) {
   ::fchmod(descriptor, 0666 & ~mask);
   ::close(descriptor);
   hidden_ = name.data();
-#endif
 
   width_ = frame.width;
   height_ = frame.height - top;
@@ -98,6 +98,7 @@ bool Recorder::start(const Frame& frame, int fps, Time now, std::time_t when) {
   started_ = now;
   interval_ = Time{std::int64_t{1'000'000'000} / fps};
   return true;
+#endif
 }
 
 void Recorder::take(const Frame& frame) {

@@ -342,6 +342,7 @@ extern "C" void onHangUp(int) {
 void SdlScreen::setRecorder(Recorder* recorder) {
   if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
   recorder_ = recorder;
+#ifndef _WIN32
   struct sigaction previous {};
   ::sigaction(SIGHUP, nullptr, &previous);
   // A hang-up the process was started ignoring (nohup) stays ignored.
@@ -351,6 +352,7 @@ void SdlScreen::setRecorder(Recorder* recorder) {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGHUP, &action, nullptr);
   }
+#endif
 }
 
 void SdlScreen::showNotice(std::string_view notice, Time now) {
