@@ -1,8 +1,8 @@
 #include "host/screen/sdl/shared_image.h"
 
 // open() takes SDL's own connection and window from SDL_GetWindowWMInfo, so that the image's
-// requests keep their order with SDL's, and accepts only a 24-bit true-colour visual whose
-// pixels are the frame's own 0x00RRGGBB, on a server with the shared-memory extension. make()
+// requests keep their order with SDL's, and accepts only a 24-bit true- or direct-colour visual
+// whose pixels are the frame's own 0x00RRGGBB, on a server with the shared-memory extension. make()
 // gets a segment, attaches it on the server (a refusal, as over a network, comes back as an
 // error that a handler of its own catches for that one exchange) and marks it for removal, so
 // that it goes with the process whatever happens. show() sets the areas as the clip of the
@@ -63,8 +63,11 @@ std::unique_ptr<SharedImage> SharedImage::open(SDL_Window* window, int width, in
   XWindowAttributes attributes;
   if (XGetWindowAttributes(x->display, x->window, &attributes) == 0) return nullptr;
   const Visual* visual = attributes.visual;
-  if (visual == nullptr || visual->c_class != TrueColor || attributes.depth != 24 ||
-      visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
+  // SDL gives its windows a direct-colour visual where there is one, with ramps that leave
+  // every pixel value as it is, so that its own copies are shown as they are: as are ours.
+  if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor) ||
+      attributes.depth != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF)
     return nullptr;
   x->visual = attributes.visual;
   x->depth = attributes.depth;
