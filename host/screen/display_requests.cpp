@@ -26,6 +26,7 @@ Area around(const Area& a, const Area& b) {
 }  // namespace
 
 void joinForDisplay(std::span<const Area> areas, long requestPixels, std::vector<Area>& out) {
+  if (out.capacity() < areas.size()) out.reserve(std::max<std::size_t>(areas.size(), 4096));
   out.clear();
   for (const Area& area : areas) {
     if (area.width <= 0 || area.height <= 0) continue;

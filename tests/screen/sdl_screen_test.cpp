@@ -8,11 +8,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,6 +22,28 @@
 
 // The real screen needs a display; without one these tests check only that connecting
 // fails cleanly, and skip the rest.
+
+namespace {
+
+// Allocations of the C++ code (the screen's own; SDL and the X libraries are C) while a test
+// counts them.
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocationsCounted{0};
+
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (countingAllocations.load(std::memory_order_relaxed)) allocationsCounted.fetch_add(1);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+// Out of line, so that the compiler does not see the pair and warn of a mismatched free.
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
 
 namespace kolra::screen {
 namespace {
@@ -109,6 +133,33 @@ void expectTilesCopied(SdlScreen& screen) {
     EXPECT_EQ(screen.presented().frames, before.frames + 1) << pixel.x << "," << pixel.y;
     EXPECT_EQ(screen.presented().pixels, before.pixels + kTile) << pixel.x << "," << pixel.y;
   }
+  screen.setFrameSource(nullptr);
+}
+
+// Frames of a few figures each, one after another, allocate nothing once the first are shown.
+void expectFramesAllocateNothing(SdlScreen& screen) {
+  MarkedFrames frames(320, 200);
+  screen.setFrameSource(&frames);
+  const auto draw = [&](int frame) {
+    for (int i = 0; i < 40; ++i)
+      frames.changes.markPixel((frame * 37 + i * 53) % 320, (frame * 11 + i * 29) % 200);
+    frames.changes.markRectangleOutline(frame % 100, frame % 60, 200 + frame % 100,
+                                        120 + frame % 60);
+  };
+  for (int frame = 0; frame < 10; ++frame) {
+    draw(frame);
+    screen.presentNow();
+  }
+  const std::uint64_t shown = screen.presented().frames;
+  allocationsCounted = 0;
+  countingAllocations = true;
+  for (int frame = 10; frame < 310; ++frame) {
+    draw(frame);
+    screen.presentNow();
+  }
+  countingAllocations = false;
+  EXPECT_EQ(screen.presented().frames, shown + 300);
+  EXPECT_EQ(allocationsCounted.load(), 0);
   screen.setFrameSource(nullptr);
 }
 
@@ -240,6 +291,14 @@ TEST(SdlScreenTest, AFrameCopiesTheTilesDrawnInAndNothingWithoutDrawing) {
   expectTilesCopied(screen);
 }
 
+TEST(SdlScreenTest, FramesAllocateNothing) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
+  SdlScreen screen;
+  ASSERT_TRUE(screen.connect()) << screen.failureReason();
+  ASSERT_TRUE(screen.openWindow(320, 200, "Travendel")) << screen.failureReason();
+  expectFramesAllocateNothing(screen);
+}
+
 TEST(SdlScreenTest, FullScreenReportsTheDisplaysSize) {
   if (!haveDisplay()) GTEST_SKIP() << "no display";
   SdlScreen screen;
@@ -307,6 +366,10 @@ TEST_F(DummyDisplayTest, OnlyWhatChangedIsPresentedAndNothingWhenNothingDid) {
 
 TEST_F(DummyDisplayTest, AFrameCopiesTheTilesDrawnInAndNothingWithoutDrawing) {
   expectTilesCopied(screen);
+}
+
+TEST_F(DummyDisplayTest, FramesAllocateNothing) {
+  expectFramesAllocateNothing(screen);
 }
 
 }  // namespace

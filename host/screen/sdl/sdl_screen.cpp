@@ -46,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/screen/changed_areas.h"
 #include "host/screen/display_requests.h"
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
@@ -131,7 +132,10 @@ struct SdlScreen::Sdl {
 };
 
 SdlScreen::SdlScreen(SpeedSetting speed)
-    : pacer_(clock_, kPeriodMachine, speed), input_(pacer_), sdl_(std::make_unique<Sdl>()) {}
+    : pacer_(clock_, kPeriodMachine, speed), input_(pacer_), sdl_(std::make_unique<Sdl>()) {
+  // The areas of a frame and the label's, kept from the start so that frames allocate nothing.
+  areas_.reserve(ChangedAreas::kAreasKept + 1);
+}
 
 SdlScreen::~SdlScreen() {
   close();
@@ -587,6 +591,7 @@ bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::stri
   // row converted on the way.
   const bool sameFormat = surface->format->format == SDL_PIXELFORMAT_RGB888;
   auto* target = static_cast<char*>(surface->pixels);
+  if (s.copied.capacity() < areas_.capacity()) s.copied.reserve(areas_.capacity());
   s.copied.clear();
   for (const Area& area : areas_) {
     const SDL_Rect rect = clipped(area, width, height);
@@ -631,6 +636,7 @@ bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::stri
   }
   if (whole) return SDL_UpdateWindowSurface(s.window) == 0;
   joinForDisplay(s.copied, kRequestPixels, s.joined);
+  if (s.rects.capacity() < s.copied.capacity()) s.rects.reserve(s.copied.capacity());
   s.rects.clear();
   for (const Area& area : s.joined)
     s.rects.push_back(SDL_Rect{area.x, area.y, area.width, area.height});

@@ -159,6 +159,7 @@ bool SharedImage::show(std::span<const Area> areas) {
   if (x.image == nullptr) return false;
   const int width = x.image->width;
   const int height = x.image->height;
+  if (x.clip.capacity() < areas.size()) x.clip.reserve(std::max<std::size_t>(areas.size(), 4096));
   x.clip.clear();
   int left = width;
   int top = height;
