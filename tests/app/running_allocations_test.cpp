@@ -1,40 +1,17 @@
 // The running program allocates nothing while it steps and shows frames: every allocation of
-// the process is counted (operator new is replaced in this executable), over a stretch of
+// its C++ code is counted (tests/support/counted_allocations.h), over a stretch of
 // steps of each family of both builds, with the host asked for a frame after every step as a
 // screen that shows each one would.
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
 #include "host/screen/headless_screen.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/counted_allocations.h"
 #include "windowed/windowed.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-// Out of line, so that the compiler does not see the pair and warn of a mismatched free.
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-  std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
 
 namespace kolra {
 namespace {
@@ -54,18 +31,19 @@ class FramingScreen final : public screen::HeadlessScreen {
       changedAreas_ += static_cast<long>(frame.changed.size());
     }
     if (idleCount() == from_) {
-      allocations = 0;
       changedAreas_ = 0;
-      counting = true;
+      testing::startCountingAllocations();
     }
-    if (idleCount() == to_) counting = false;
+    if (idleCount() == to_) allocations_ = testing::stopCountingAllocations();
   }
   long changedAreas() const { return changedAreas_; }
+  long allocations() const { return allocations_; }
 
  private:
   std::int64_t from_;
   std::int64_t to_;
   long changedAreas_ = 0;
+  long allocations_ = -1;
 };
 
 void press(screen::HeadlessScreen& screen, std::int64_t step, Key key) {
@@ -112,7 +90,7 @@ TEST(RunningAllocationsTest, StepsAndFramesOfEveryFamilyAllocateNothing) {
     }
     EXPECT_GE(screen.idleCount(), kTo);
     EXPECT_GT(screen.changedAreas(), 0) << "the frames showed what the steps drew";
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(screen.allocations(), 0);
   }
 }
 

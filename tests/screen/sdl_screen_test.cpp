@@ -1,6 +1,7 @@
 #include "host/screen/sdl/sdl_screen.h"
 
 #include "host/screen/changed_areas.h"
+#include "tests/support/counted_allocations.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,13 +9,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,28 +21,6 @@
 
 // The real screen needs a display; without one these tests check only that connecting
 // fails cleanly, and skip the rest.
-
-namespace {
-
-// Allocations of the C++ code (the screen's own; SDL and the X libraries are C) while a test
-// counts them.
-std::atomic<bool> countingAllocations{false};
-std::atomic<long> allocationsCounted{0};
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (countingAllocations.load(std::memory_order_relaxed)) allocationsCounted.fetch_add(1);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-// Out of line, so that the compiler does not see the pair and warn of a mismatched free.
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-  std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
 
 namespace kolra::screen {
 namespace {
@@ -151,15 +128,14 @@ void expectFramesAllocateNothing(SdlScreen& screen) {
     screen.presentNow();
   }
   const std::uint64_t shown = screen.presented().frames;
-  allocationsCounted = 0;
-  countingAllocations = true;
+  testing::startCountingAllocations();
   for (int frame = 10; frame < 310; ++frame) {
     draw(frame);
     screen.presentNow();
   }
-  countingAllocations = false;
+  const long allocations = testing::stopCountingAllocations();
   EXPECT_EQ(screen.presented().frames, shown + 300);
-  EXPECT_EQ(allocationsCounted.load(), 0);
+  EXPECT_EQ(allocations, 0);
   screen.setFrameSource(nullptr);
 }
 
