@@ -147,7 +147,9 @@ int runProgram(const Variant& variant, std::int64_t steps, std::FILE* trace, Ste
 
 namespace {
 
-// Where the trace stood when the variant's own steps began.
+// Where the trace stood when the variant's own steps began and when they ended, so that a
+// replay holds the calls of exactly the steps the whole path is measured over, not those of
+// the steps the program takes after them on its way to the end.
 class TraceMark final : public StepHooks {
  public:
   TraceMark(std::FILE* out, const std::size_t& size) : out_(out), size_(size) {}
@@ -155,7 +157,12 @@ class TraceMark final : public StepHooks {
     std::fflush(out_);
     start = size_;
   }
+  void variantEnds(const screen::Work&) override {
+    std::fflush(out_);
+    end = size_;
+  }
   std::size_t start = 0;
+  std::size_t end = 0;
 
  private:
   std::FILE* out_;
@@ -172,6 +179,8 @@ std::vector<Call> recordCalls(const Variant& variant, std::int64_t steps) {
   TraceMark mark(out, size);
   runProgram(variant, steps, out, &mark);
   std::fclose(out);
+  if (mark.end < mark.start || mark.end > size) std::abort();
+  text[mark.end] = '\0';
   std::vector<Call> calls;
   // Lines are "title TEXT", "pixel X Y COLOUR" or "rect|ellipse X1 Y1 X2 Y2 COLOUR".
   for (char* line = text + mark.start; *line != '\0';) {

@@ -63,6 +63,7 @@ void ChangedAreas::foldSides() {
 }
 
 bool ChangedAreas::take(std::vector<Area>& out, int top) {
+  if (out.capacity() < kAreasKept) out.reserve(kAreasKept);
   if (whole_) {
     whole_ = false;
     std::fill(tiles_.begin(), tiles_.end(), 0);

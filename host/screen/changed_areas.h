@@ -27,6 +27,9 @@ class ChangedAreas {
   static constexpr int kRowShift = 3;
   static constexpr int kTileWidth = 1 << kColumnShift;
   static constexpr int kTileHeight = 1 << kRowShift;
+  // Room for the areas of a frame, kept from the first on, so that frames allocate nothing:
+  // an Oval frame has a few hundred.
+  static constexpr std::size_t kAreasKept = 4096;
 
   // A picture of a new size: all of it counts as changed.
   void resize(int width, int height);

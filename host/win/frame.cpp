@@ -75,8 +75,12 @@ screen::Frame System::currentFrame() {
   if (window == nullptr) return {};
   State::Frame& frame = state_->frame;
   const int width = window->clientWidth;
-  const State::Frame::BarKey key{window->handle, width, menuBarLayout(*window).height,
-                                 frame.pressedButton};
+  // The bar's height is laid out again only when the bar may look different, so that a frame
+  // of steps alone allocates nothing.
+  const bool laidOut =
+      !frame.barStale && frame.barKey.window == window->handle && frame.barKey.width == width;
+  const int barHeight = laidOut ? frame.barKey.height : menuBarLayout(*window).height;
+  const State::Frame::BarKey key{window->handle, width, barHeight, frame.pressedButton};
   // The bar is composed only when it looks different: another window or width, a press or a
   // release, a change of the menu.
   const bool barChanged = frame.barStale || key != frame.barKey;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include "host/screen/changed_areas.h"
+#include "tests/support/counted_allocations.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -58,6 +61,87 @@ class ScriptedFrames final : public FrameSource {
   std::vector<std::uint32_t> pixels_;
   std::vector<Area> shownAreas;
 };
+
+// A picture whose changes are marked as the hosts mark them, in tiles.
+class MarkedFrames final : public FrameSource {
+ public:
+  MarkedFrames(int width, int height)
+      : width_(width),
+        height_(height),
+        pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0x00224466) {
+    changes.resize(width, height);
+  }
+  Frame currentFrame() override {
+    Frame frame;
+    frame.width = width_;
+    frame.height = height_;
+    frame.pixels = pixels_.data();
+    areas_.clear();
+    frame.whole = changes.take(areas_);
+    frame.changed = areas_;
+    return frame;
+  }
+  ChangedAreas changes;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+  std::vector<Area> areas_;
+};
+
+// A frame copies the tiles drawn in since the last one, and a frame with nothing drawn
+// copies nothing and is not shown.
+void expectTilesCopied(SdlScreen& screen) {
+  MarkedFrames frames(320, 200);
+  screen.setFrameSource(&frames);
+  screen.presentNow();
+  ASSERT_EQ(screen.presented().wholeFrames, 1u);
+  const SdlScreen::Presented first = screen.presented();
+  screen.presentNow();
+  EXPECT_EQ(screen.presented().frames, first.frames) << "nothing drawn, nothing shown";
+  EXPECT_EQ(screen.presented().pixels, first.pixels) << "nothing drawn, nothing copied";
+  constexpr std::uint64_t kTile = ChangedAreas::kTileWidth * ChangedAreas::kTileHeight;
+  struct Case {
+    int x;
+    int y;
+  };
+  // Inside, in the last column and row, and at the first pixel.
+  for (const Case& pixel : {Case{101, 37}, Case{319, 199}, Case{0, 0}}) {
+    const SdlScreen::Presented before = screen.presented();
+    frames.changes.markPixel(pixel.x, pixel.y);
+    screen.presentNow();
+    EXPECT_EQ(screen.presented().frames, before.frames + 1) << pixel.x << "," << pixel.y;
+    EXPECT_EQ(screen.presented().pixels, before.pixels + kTile) << pixel.x << "," << pixel.y;
+  }
+  screen.setFrameSource(nullptr);
+}
+
+// Frames of a few figures each, one after another, allocate nothing once the first are shown.
+void expectFramesAllocateNothing(SdlScreen& screen) {
+  MarkedFrames frames(320, 200);
+  screen.setFrameSource(&frames);
+  const auto draw = [&](int frame) {
+    for (int i = 0; i < 40; ++i)
+      frames.changes.markPixel((frame * 37 + i * 53) % 320, (frame * 11 + i * 29) % 200);
+    frames.changes.markRectangleOutline(frame % 100, frame % 60, 200 + frame % 100,
+                                        120 + frame % 60);
+  };
+  for (int frame = 0; frame < 10; ++frame) {
+    draw(frame);
+    screen.presentNow();
+  }
+  const std::uint64_t shown = screen.presented().frames;
+  testing::startCountingAllocations();
+  for (int frame = 10; frame < 310; ++frame) {
+    draw(frame);
+    screen.presentNow();
+  }
+  const long allocations = testing::stopCountingAllocations();
+  EXPECT_EQ(screen.presented().frames, shown + 300);
+  EXPECT_EQ(allocations, 0);
+  screen.setFrameSource(nullptr);
+}
 
 TEST(MissingDisplayReasonTest, NamesTheSettingNobodyAnswersAt) {
   struct Case {
@@ -179,6 +263,22 @@ TEST(SdlScreenTest, WindowShowsFramesOnlyWhenPresentingAndClosesTwice) {
   screen.close();
 }
 
+TEST(SdlScreenTest, AFrameCopiesTheTilesDrawnInAndNothingWithoutDrawing) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
+  SdlScreen screen;
+  ASSERT_TRUE(screen.connect()) << screen.failureReason();
+  ASSERT_TRUE(screen.openWindow(320, 200, "Travendel")) << screen.failureReason();
+  expectTilesCopied(screen);
+}
+
+TEST(SdlScreenTest, FramesAllocateNothing) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
+  SdlScreen screen;
+  ASSERT_TRUE(screen.connect()) << screen.failureReason();
+  ASSERT_TRUE(screen.openWindow(320, 200, "Travendel")) << screen.failureReason();
+  expectFramesAllocateNothing(screen);
+}
+
 TEST(SdlScreenTest, FullScreenReportsTheDisplaysSize) {
   if (!haveDisplay()) GTEST_SKIP() << "no display";
   SdlScreen screen;
@@ -295,6 +395,14 @@ TEST_F(DummyDisplayTest, APauseShowsItsLabelAndItsEndShowsNone) {
   pressAltPause(screen);
   screen.presentNow();
   EXPECT_EQ(labelPixels(), 0) << "resumed, and a label is still up";
+}
+
+TEST_F(DummyDisplayTest, AFrameCopiesTheTilesDrawnInAndNothingWithoutDrawing) {
+  expectTilesCopied(screen);
+}
+
+TEST_F(DummyDisplayTest, FramesAllocateNothing) {
+  expectFramesAllocateNothing(screen);
 }
 
 }  // namespace

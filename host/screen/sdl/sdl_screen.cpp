@@ -7,20 +7,24 @@
 // whenever it is due: pump() takes SDL's events, translate() turns them into InputEvents, and
 // queue() lets the HostKeyFilter keep the screen's keys (speed, pause, the screenshot,
 // Alt+Enter) before the rest wait in the pending input; then present() asks the FrameSource
-// for the current picture and copies only its changed areas, once, to the display, at most once per
-// refresh interval, never while the window is minimised and not at all when nothing changed. A
-// resize, an expose, a restore or a new surface shows the whole picture once. The speed label is
-// drawn over the copied pixels (drawLabel), in the corner of the program's picture below the host's
-// bar, and the area it covered is copied again when it goes; a screenshot's notice (saveScreenshot)
-// takes its place for a moment. While the machine is paused a resize waits for the program, and
-// present() asks the FrameSource for a frame of the new surface size instead
-// (frameForSurface), so the window keeps up with its size until the program hears of it.
+// for the current picture and copies only its changed areas, once, to the display, at most once
+// every kLeastFrameRate-th of a second or so (a whole number of refreshes), never while the window
+// is minimised and not at all when nothing changed. A resize, an expose, a restore or a new surface
+// shows the whole picture once. The speed label is drawn over the copied pixels (drawLabel), in the
+// corner of the program's picture below the host's bar, and the area it covered is copied again
+// when it goes; a screenshot's notice (saveScreenshot) takes its place for a moment. While the
+// machine is paused a resize waits for the program, and present() asks the FrameSource for a frame
+// of the new surface size instead (frameForSurface), so the window keeps up with its size until the
+// program hears of it.
 //
-// Frames go into the window's own surface (SDL_GetWindowSurface, then
-// SDL_UpdateWindowSurfaceRects with the changed areas), which on X11 is a shared-memory image
-// the display server copies from: no GPU, no rendering threads, nothing but the changed
-// pixels. SDL would put that surface on OpenGL by itself, which without a GPU means a dozen
-// threads of software rendering, so framebuffer acceleration is off unless the user's
+// On X11 frames go into a shared-memory image of the screen's own (SharedImage,
+// shared_image.h), which the display server shows the changed areas of in one request a frame
+// that nothing waits for. Elsewhere, or where the server cannot share memory, they go into the
+// window's own surface (SDL_GetWindowSurface, then SDL_UpdateWindowSurfaceRects with the
+// changed areas joined into a few rectangles by joinForDisplay, since there each is a request
+// of its own and SDL waits for the server after them): no GPU, no rendering threads, nothing
+// but the changed pixels. SDL would put that surface on OpenGL by itself, which without a GPU means
+// a dozen threads of software rendering, so framebuffer acceleration is off unless the user's
 // SDL_FRAMEBUFFER_ACCELERATION says otherwise. A user who names a renderer
 // (SDL_RENDER_DRIVER) gets it, and so does a window that has no surface to offer (Wayland):
 // then the changed areas go into a streaming texture (SDL_UpdateTexture) that the renderer
@@ -43,8 +47,11 @@
 #include <utility>
 #include <vector>
 
+#include "host/screen/changed_areas.h"
+#include "host/screen/display_requests.h"
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
+#include "host/screen/sdl/shared_image.h"
 #include "host/screen/speed_label.h"
 
 namespace kolra::screen {
@@ -96,10 +103,11 @@ constexpr Time kOverlayTime = std::chrono::milliseconds{1500};
 // Each frame pumps as well, so input waits a frame at most, and asking costs a round of
 // system calls.
 constexpr Time kPumpInterval = std::chrono::milliseconds{16};
-// Areas of one band of rows closer than this many pixels go to the display as one rectangle:
-// each rectangle is a request to the display server, while the pixels between, which are not
-// copied here, cost the server next to nothing.
-constexpr int kJoinedGap = 64;
+// Frames are shown every so many refreshes, the most that still gives this many frames a
+// second: the figures grow a few steps a frame, which look no different a refresh later, while
+// each frame costs the display server a copy of every area that changed since the last, and
+// the areas of two refreshes are mostly the same ones (bench/PACE.md).
+constexpr int kLeastFrameRate = 30;
 // While nothing is shown (minimised, no window) the hooks still run this often.
 constexpr Time kHiddenInterval = std::chrono::milliseconds{16};
 
@@ -111,17 +119,24 @@ struct SdlScreen::Sdl {
   // after a resize, and then the whole picture goes into the new one.
   bool useSurface = false;
   SDL_Surface* surface = nullptr;
+  // On X11, the surface is an image of our own that the server shows from (shared_image.h).
+  std::unique_ptr<SharedImage> image;
   // Presenting through a renderer.
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
-  std::vector<SDL_Rect> rects;     // the areas of one present, for SDL
+  std::vector<Area> copied;        // the areas of one present copied into the surface
+  std::vector<Area> joined;        // and the fewer rectangles the display is asked to show
+  std::vector<SDL_Rect> rects;     // those, for SDL
   std::vector<std::uint32_t> row;  // a row on its way to a surface of another format
 };
 
 SdlScreen::SdlScreen(SpeedSetting speed)
-    : pacer_(clock_, kPeriodMachine, speed), input_(pacer_), sdl_(std::make_unique<Sdl>()) {}
+    : pacer_(clock_, kPeriodMachine, speed), input_(pacer_), sdl_(std::make_unique<Sdl>()) {
+  // The areas of a frame and the label's, kept from the start so that frames allocate nothing.
+  areas_.reserve(ChangedAreas::kAreasKept + 1);
+}
 
 SdlScreen::~SdlScreen() {
   close();
@@ -177,7 +192,16 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   // Another program's window has a visual of its owner's choosing, which OpenGL may not
   // draw to; its surface, or the software renderer, takes any.
   if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr) {
-    sdl_->surface = SDL_GetWindowSurface(sdl_->window);
+    // Unless the user asks SDL for its accelerated framebuffer, an X11 window is shown from
+    // an image of the screen's own, one request a frame that is not waited for.
+    if (SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION") == nullptr) {
+      int width = 0;
+      int height = 0;
+      SDL_GetWindowSizeInPixels(sdl_->window, &width, &height);
+      sdl_->image = SharedImage::open(sdl_->window, width, height);
+    }
+    sdl_->surface =
+        sdl_->image != nullptr ? sdl_->image->surface() : SDL_GetWindowSurface(sdl_->window);
     sdl_->useSurface = sdl_->surface != nullptr;
   }
   if (!sdl_->useSurface) {
@@ -200,7 +224,8 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   int index = SDL_GetWindowDisplayIndex(sdl_->window);
   int rate = (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) ? mode.refresh_rate : 0;
   if (rate <= 0) rate = 60;
-  frameInterval_ = Time{std::chrono::seconds{1}} / std::clamp(rate, 24, 240);
+  rate = std::clamp(rate, 24, 240);
+  frameInterval_ = Time{std::chrono::seconds{1}} * std::max(rate / kLeastFrameRate, 1) / rate;
   outputSize(reportedWidth_, reportedHeight_);
   minimised_ = false;
   stale_ = true;
@@ -243,6 +268,7 @@ bool SdlScreen::openFullScreen(int& width, int& height) {
 void SdlScreen::close() {
   // The recording ends with the surface, complete.
   if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
+  sdl_->image.reset();  // before the window it shows in
   if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
   if (sdl_->renderer != nullptr) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
@@ -609,6 +635,19 @@ SDL_Rect clipped(const Area& area, int width, int height) {
 
 bool SdlScreen::prepareTarget(const Frame& frame, bool& renewed) {
   Sdl& s = *sdl_;
+  if (s.image != nullptr) {
+    // Made anew, holding nothing, when the window's size changed.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(s.window, &width, &height);
+    SDL_Surface* current = s.image->surface();
+    if (current == nullptr || current->w != width || current->h != height) {
+      renewed = true;
+      if (!s.image->resize(width, height)) return false;
+    }
+    s.surface = s.image->surface();
+    return true;
+  }
   if (s.useSurface) {
     // Valid until the window's size changes; SDL then makes another.
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
@@ -641,17 +680,12 @@ bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::stri
   // row converted on the way.
   const bool sameFormat = surface->format->format == SDL_PIXELFORMAT_RGB888;
   auto* target = static_cast<char*>(surface->pixels);
-  s.rects.clear();
+  if (s.copied.capacity() < areas_.capacity()) s.copied.reserve(areas_.capacity());
+  s.copied.clear();
   for (const Area& area : areas_) {
     const SDL_Rect rect = clipped(area, width, height);
     if (rect.w <= 0 || rect.h <= 0) continue;
-    // Areas come a band of rows at a time, left to right.
-    SDL_Rect* last = s.rects.empty() ? nullptr : &s.rects.back();
-    if (last != nullptr && last->y == rect.y && last->h == rect.h && rect.x >= last->x &&
-        rect.x - (last->x + last->w) <= kJoinedGap)
-      last->w = std::max(last->w, rect.x + rect.w - last->x);
-    else
-      s.rects.push_back(rect);
+    s.copied.push_back(Area{rect.x, rect.y, rect.w, rect.h});
     presented_.pixels += static_cast<std::uint64_t>(rect.w) * static_cast<std::uint64_t>(rect.h);
     if (!sameFormat) s.row.resize(static_cast<std::size_t>(rect.w));
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
@@ -676,12 +710,25 @@ bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::stri
           surface, &inside,
           lit ? SDL_MapRGB(surface->format, 255, 255, 255) : SDL_MapRGB(surface->format, 0, 0, 0));
     });
-    if (ground.w > 0 && ground.h > 0) s.rects.push_back(ground);
+    if (ground.w > 0 && ground.h > 0)
+      s.copied.push_back(Area{ground.x, ground.y, ground.w, ground.h});
   } else {
     shownLabel_ = Area{};
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (s.image != nullptr) {
+    if (whole) {
+      const Area all{0, 0, surface->w, surface->h};
+      return s.image->show(std::span<const Area>(&all, 1));
+    }
+    return s.image->show(s.copied);
+  }
   if (whole) return SDL_UpdateWindowSurface(s.window) == 0;
+  joinForDisplay(s.copied, kRequestPixels, s.joined);
+  if (s.rects.capacity() < s.copied.capacity()) s.rects.reserve(s.copied.capacity());
+  s.rects.clear();
+  for (const Area& area : s.joined)
+    s.rects.push_back(SDL_Rect{area.x, area.y, area.width, area.height});
   if (s.rects.empty()) return true;
   return SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size())) ==
          0;
