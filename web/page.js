@@ -28,6 +28,12 @@ const grip = byId('grip');
 const note = byId('note');
 let context = null;
 let image = null;  // the canvas's view of the program's picture
+// The program's picture, a pixel of it a pixel here. Shown at one device pixel per pixel it
+// goes straight to the canvas; larger, the canvas has a pixel per device pixel and each area
+// is copied to it scaled by a whole number, as the browser's own scaling of a canvas to a size
+// that is not a whole number of CSS pixels per pixel is not exact.
+const picture = {width: 0, height: 0, canvas: null, context: null};
+let shownScale = 1;  // device pixels per pixel of the picture; not whole only when shrunk
 let running = true;
 
 // One sentence instead of the picture, when kolra cannot run or has ended.
@@ -80,8 +86,18 @@ function defaultPixelSize() {
 let pixelSize = zoomText && !refusal ? Number(zoomText) : defaultPixelSize();
 let pixelSizeChosen = zoomText !== null;
 const toDevice = (css) => Math.round(css * ratio());
-// CSS pixels to the program's pixels, and back.
-const toSurface = (css) => Math.max(1, Math.floor(toDevice(css) / pixelSize));
+// CSS pixels to the program's pixels, and back. The browser shows a canvas at a whole number
+// of CSS pixels, so a surface is as many pixels as make one (at a whole ratio), or the picture
+// would be stretched by a device pixel.
+function toSurface(css) {
+  let pixels = Math.max(1, Math.floor(toDevice(css) / pixelSize));
+  if (Number.isInteger(ratio())) {
+    const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+    const multiple = ratio() / gcd(pixelSize, ratio());
+    pixels = Math.max(multiple, pixels - pixels % multiple);
+  }
+  return pixels;
+}
 const toCss = (pixels) => pixels * pixelSize / ratio();
 
 // The help line speaks of what the device has: keys, or taps and swipes where there are none.
@@ -208,8 +224,8 @@ function surfacePoint(type, event) {
   const box = canvas.getBoundingClientRect();
   return {
     type,
-    x: Math.floor((event.clientX - box.left) * canvas.width / (box.width || 1)),
-    y: Math.floor((event.clientY - box.top) * canvas.height / (box.height || 1)),
+    x: Math.floor((event.clientX - box.left) * picture.width / (box.width || 1)),
+    y: Math.floor((event.clientY - box.top) * picture.height / (box.height || 1)),
   };
 }
 let heldPointer = null;
@@ -346,16 +362,16 @@ function openMenuPad() {
     target.type = 'button';
     target.className = 'pad-button';
     target.setAttribute('aria-label', `Menu button F${index + 1}`);
-    const picture = document.createElement('canvas');
-    picture.width = box.width * scale;
-    picture.height = box.height * scale;
-    picture.style.width = box.width * scale / ratio() + 'px';
-    picture.style.height = box.height * scale / ratio() + 'px';
-    const drawing = picture.getContext('2d');
+    const large = document.createElement('canvas');
+    large.width = box.width * scale;
+    large.height = box.height * scale;
+    large.style.width = box.width * scale / ratio() + 'px';
+    large.style.height = box.height * scale / ratio() + 'px';
+    const drawing = large.getContext('2d');
     drawing.imageSmoothingEnabled = false;
-    drawing.drawImage(canvas, box.x, box.y, box.width, box.height, 0, 0, picture.width,
-                      picture.height);
-    target.append(picture);
+    drawing.drawImage(picture.canvas, box.x, box.y, box.width, box.height, 0, 0, large.width,
+                      large.height);
+    target.append(large);
     target.addEventListener('click', () => {
       menuPad.hidden = true;
       if (running) sendButton(box);
@@ -383,8 +399,9 @@ let reported = {width: 0, height: 0};
 // The windowed surface's size in the program's pixels goes to the program when it changed.
 function reportSurface() {
   if (build !== 'windowed' || frame.hidden || !running) return;
-  const width = toSurface(surface.clientWidth);
-  const height = toSurface(surface.clientHeight);
+  const offset = surfaceOffset();
+  const width = toSurface(surface.clientWidth - offset.x);
+  const height = toSurface(surface.clientHeight - offset.y);
   if (width === reported.width && height === reported.height) return;
   reported = {width, height};
   events.push({type: kResize, width, height});
@@ -402,31 +419,85 @@ function fitFrame(fill) {
 // The full-screen build's picture: centred in its surface at whole device pixels per pixel,
 // the most that fit; only a picture larger than the viewport (after turning the phone) is
 // shown smaller than that, still unsmoothed.
+// Either way the canvas starts on a whole CSS pixel, wherever the page's text put the surface,
+// as the browser draws a canvas from one exactly; at a ratio that is not whole, on the next
+// place that is both one of the 64ths of a CSS pixel that layout counts in and a whole device
+// pixel.
+function layoutStep() {
+  if (Number.isInteger(ratio())) return 1;
+  let step = 1 / 64;
+  while (step < 8 && Math.abs(step * ratio() - Math.round(step * ratio())) > 1e-6) step += 1 / 64;
+  return step;
+}
+const snap = (css) => Math.ceil(css / layoutStep() - 1e-6) * layoutStep() - css;
+// The windowed surface's offset from its box to its picture's first device pixel.
+function surfaceOffset() {
+  const box = surface.getBoundingClientRect();
+  return {x: snap(box.left + surface.clientLeft), y: snap(box.top + surface.clientTop)};
+}
 function placeCanvas() {
-  if (!canvas.width) return;
+  if (!picture.width) return;
+  let scale = pixelSize, left = 0, top = 0;
   if (build === 'windowed') {
-    canvas.style.width = toCss(canvas.width) + 'px';
-    canvas.style.height = toCss(canvas.height) + 'px';
-    canvas.style.left = canvas.style.top = '0px';
-    return;
+    const offset = surfaceOffset();
+    left = offset.x;
+    top = offset.y;
+  } else {
+    const box = surface.getBoundingClientRect();
+    const across = toDevice(surface.clientWidth), down = toDevice(surface.clientHeight);
+    scale = Math.floor(Math.min(across / picture.width, down / picture.height));
+    if (scale < 1) scale = Math.min(across / picture.width, down / picture.height);
+    const half = (room) => Math.floor(room / 2 / ratio() / layoutStep()) * layoutStep();
+    left = snap(box.left) + half(across - picture.width * scale);
+    top = snap(box.top) + half(down - picture.height * scale);
   }
-  const across = toDevice(surface.clientWidth), down = toDevice(surface.clientHeight);
-  let scale = Math.floor(Math.min(across / canvas.width, down / canvas.height));
-  if (scale < 1) scale = Math.min(across / canvas.width, down / canvas.height);
-  const width = canvas.width * scale, height = canvas.height * scale;
-  canvas.style.width = width / ratio() + 'px';
-  canvas.style.height = height / ratio() + 'px';
-  canvas.style.left = Math.floor((across - width) / 2) / ratio() + 'px';
-  canvas.style.top = Math.floor((down - height) / 2) / ratio() + 'px';
-  page.shownScale = scale;
+  const whole = Number.isInteger(scale) && scale > 1;
+  const wasDirect = picture.canvas === canvas;
+  const width = whole ? picture.width * scale : picture.width;
+  const height = whole ? picture.height * scale : picture.height;
+  if (!whole) {
+    picture.canvas = canvas;
+    picture.context = context;
+  } else if (wasDirect || !picture.canvas) {
+    picture.canvas = document.createElement('canvas');
+    picture.context = picture.canvas.getContext('2d', {alpha: false});
+  }
+  if (picture.canvas !== canvas &&
+      (picture.canvas.width !== picture.width || picture.canvas.height !== picture.height)) {
+    picture.canvas.width = picture.width;
+    picture.canvas.height = picture.height;
+    image = null;
+    page.redrawWhole();
+  }
+  if (canvas.width !== width || canvas.height !== height || (picture.canvas === canvas) !== wasDirect) {
+    canvas.width = width;
+    canvas.height = height;
+    if (context) context.imageSmoothingEnabled = false;
+    if (picture.canvas !== canvas && context) {
+      context.drawImage(picture.canvas, 0, 0, width, height);
+    } else {
+      page.redrawWhole();
+    }
+  }
+  shownScale = scale;
+  canvas.style.width = picture.width * scale / ratio() + 'px';
+  canvas.style.height = picture.height * scale / ratio() + 'px';
+  canvas.style.left = left + 'px';
+  canvas.style.top = top + 'px';
 }
 function layOut() {
   placeCanvas();
   reportSurface();
   layOutTouchBar();
 }
+// The surface resized (its grip, the program's own size), or the room around it (the phone
+// turned, the tools hidden, the help line wrapping anew).
 if (typeof ResizeObserver === 'function') {
   new ResizeObserver(() => layOut()).observe(surface);
+  new ResizeObserver(() => {
+    fitFrame(coarse());
+    layOut();
+  }).observe(main);
 }
 let lastViewport = {width: window.innerWidth, height: window.innerHeight};
 window.addEventListener('resize', () => {
@@ -592,7 +663,6 @@ const page = {
   lastKey: null,
   lastGesture: null,
   lastLink: null,
-  shownScale: 0,
   connect() {
     // Opaque, and desynchronized: the canvas goes to the display without waiting for the
     // rest of the page, which spares the browser a round of its own work at every frame.
@@ -627,9 +697,9 @@ const page = {
     return true;
   },
   size(width, height) {
-    if (canvas.width === width && canvas.height === height) return;
-    canvas.width = width;
-    canvas.height = height;
+    if (picture.width === width && picture.height === height) return;
+    picture.width = width;
+    picture.height = height;
     placeCanvas();
   },
   close() {
@@ -658,18 +728,23 @@ const page = {
   // Puts the whole picture on the canvas again at the next frame, which shows the same as
   // the changed areas did, unless one was missed.
   redrawWhole() { wholeAsked = true; },
-  // `picture` is the program's whole picture, bytes red, green, blue, alpha; only the area
+  // `bytes` is the program's whole picture, bytes red, green, blue, alpha; only the area
   // x, y, width, height of it is new. The image over it is made again only when the picture
   // moved, changed size, or the program's memory grew.
-  put(picture, x, y, width, height, frameWidth, frameHeight) {
+  put(bytes, x, y, width, height, frameWidth, frameHeight) {
     page.size(frameWidth, frameHeight);
-    if (!image || image.data.buffer !== picture.buffer ||
-        image.data.byteOffset !== picture.byteOffset || image.width !== frameWidth ||
+    if (!image || image.data.buffer !== bytes.buffer ||
+        image.data.byteOffset !== bytes.byteOffset || image.width !== frameWidth ||
         image.height !== frameHeight) {
-      const pixels = new Uint8ClampedArray(picture.buffer, picture.byteOffset, picture.length);
+      const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
       image = new ImageData(pixels, frameWidth, frameHeight);
     }
-    context.putImageData(image, 0, 0, x, y, width, height);
+    picture.context.putImageData(image, 0, 0, x, y, width, height);
+    if (picture.canvas !== canvas) {
+      const scale = shownScale;
+      context.drawImage(picture.canvas, x, y, width, height, x * scale, y * scale, width * scale,
+                        height * scale);
+    }
     ++page.puts;
     if (putFrame !== page.offered) {
       putFrame = page.offered;
@@ -689,8 +764,12 @@ const page = {
   },
   // Alt+Enter in the windowed build: the frame's surface covers the display, or no longer.
   coverDisplay() { toggleFullScreen(surface); },
+  // The program's picture, a pixel of it a pixel of the PNG.
+  pictureUrl: () => picture.canvas.toDataURL('image/png'),
+  pictureSize: () => ({width: picture.width, height: picture.height}),
+  shownScale: () => shownScale,
   screenshot() {
-    canvas.toBlob((blob) => {
+    picture.canvas.toBlob((blob) => {
       if (!blob) return;
       const link = document.createElement('a');
       const now = new Date();

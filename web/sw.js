@@ -23,8 +23,8 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   // The page itself whatever its settings (?build=…), the other files by name.
-  const navigation = request.mode === 'navigate';
+  const page = request.mode === 'navigate' && /\/(index\.html)?$/.test(new URL(request.url).pathname);
   event.respondWith(caches.open(cacheName)
-                        .then((cache) => cache.match(navigation ? './' : request, {ignoreSearch: navigation}))
+                        .then((cache) => cache.match(page ? './' : request, {ignoreSearch: page}))
                         .then((kept) => kept || fetch(request)));
 });
