@@ -32,7 +32,12 @@ let image = null;  // the canvas's view of the program's picture
 // goes straight to the canvas; larger, the canvas has a pixel per device pixel and each area
 // is copied to it scaled by a whole number, as the browser's own scaling of a canvas to a size
 // that is not a whole number of CSS pixels per pixel is not exact.
-const picture = {width: 0, height: 0, canvas: null, context: null};
+const picture = {
+  width: 0,
+  height: 0,
+  canvas: null,
+  context: null
+};
 let shownScale = 1;  // device pixels per pixel of the picture; not whole only when shrunk
 let running = true;
 
@@ -106,13 +111,13 @@ function showHelp() {
   const touch = coarse() && !keyboardSeen;
   const text = build === 'fullscreen' ?
       (touch ? 'Tap: next pattern · swipe left / right: family · swipe up / down: spread · ' +
-                   'long press or ✕: end' :
+               'long press or ✕: end' :
                'F1–F9, Space, Left and Right as on a PC keyboard · Esc ends · ' +
-                   'Ctrl+F11 / Ctrl+F12 slower / faster · Alt+Pause pause · ' +
-                   'Ctrl+F5 save a picture') :
+               'Ctrl+F11 / Ctrl+F12 slower / faster · Alt+Pause pause · ' +
+               'Ctrl+F5 save a picture') :
       (touch ? 'Tap the menu buttons · drag ◢ to resize · the tools above do the rest' :
                'F1–F9 as the menu buttons · Ctrl+F11 / Ctrl+F12 slower / faster · ' +
-                   'Alt+Pause pause · Ctrl+F5 save a picture · Alt+Enter cover the display');
+               'Alt+Pause pause · Ctrl+F5 save a picture · Alt+Enter cover the display');
   byId('keys').textContent = text;
 }
 showHelp();
@@ -369,8 +374,8 @@ function openMenuPad() {
     large.style.height = box.height * scale / ratio() + 'px';
     const drawing = large.getContext('2d');
     drawing.imageSmoothingEnabled = false;
-    drawing.drawImage(picture.canvas, box.x, box.y, box.width, box.height, 0, 0, large.width,
-                      large.height);
+    drawing.drawImage(
+        picture.canvas, box.x, box.y, box.width, box.height, 0, 0, large.width, large.height);
     target.append(large);
     target.addEventListener('click', () => {
       menuPad.hidden = true;
@@ -391,8 +396,10 @@ function room() {
   const chrome = frame.offsetHeight - surface.offsetHeight;
   const border = frame.offsetWidth - surface.offsetWidth;
   return {
-    width: Math.max(16, main.clientWidth - border - 2 * parseFloat(getComputedStyle(main).paddingLeft)),
-    height: Math.max(16, main.clientHeight - chrome - 2 * parseFloat(getComputedStyle(main).paddingTop)),
+    width: Math.max(
+        16, main.clientWidth - border - 2 * parseFloat(getComputedStyle(main).paddingLeft)),
+    height: Math.max(
+        16, main.clientHeight - chrome - 2 * parseFloat(getComputedStyle(main).paddingTop)),
   };
 }
 let reported = {width: 0, height: 0};
@@ -426,7 +433,8 @@ function fitFrame(fill) {
 function layoutStep() {
   if (Number.isInteger(ratio())) return 1;
   let step = 1 / 64;
-  while (step < 8 && Math.abs(step * ratio() - Math.round(step * ratio())) > 1e-6) step += 1 / 64;
+  while (step < 8 && Math.abs(step * ratio() - Math.round(step * ratio())) > 1e-6)
+    step += 1 / 64;
   return step;
 }
 const snap = (css) => Math.ceil(css / layoutStep() - 1e-6) * layoutStep() - css;
@@ -469,7 +477,8 @@ function placeCanvas() {
     image = null;
     page.redrawWhole();
   }
-  if (canvas.width !== width || canvas.height !== height || (picture.canvas === canvas) !== wasDirect) {
+  if (canvas.width !== width || canvas.height !== height ||
+      (picture.canvas === canvas) !== wasDirect) {
     canvas.width = width;
     canvas.height = height;
     if (context) context.imageSmoothingEnabled = false;
@@ -501,8 +510,8 @@ if (typeof ResizeObserver === 'function') {
 }
 let lastViewport = {width: window.innerWidth, height: window.innerHeight};
 window.addEventListener('resize', () => {
-  const turned = (window.innerWidth > window.innerHeight) !==
-      (lastViewport.width > lastViewport.height);
+  const turned =
+      (window.innerWidth > window.innerHeight) !== (lastViewport.width > lastViewport.height);
   lastViewport = {width: window.innerWidth, height: window.innerHeight};
   if (!pixelSizeChosen && turned) pixelSize = defaultPixelSize();
   fitFrame(coarse());
@@ -514,8 +523,11 @@ let dragging = null;
 grip.addEventListener('pointerdown', (event) => {
   if (build !== 'windowed') return;
   dragging = {
-    id: event.pointerId, x: event.clientX, y: event.clientY,
-    width: surface.offsetWidth, height: surface.offsetHeight
+    id: event.pointerId,
+    x: event.clientX,
+    y: event.clientY,
+    width: surface.offsetWidth,
+    height: surface.offsetHeight
   };
   grip.setPointerCapture(event.pointerId);
   event.preventDefault();
@@ -742,8 +754,8 @@ const page = {
     picture.context.putImageData(image, 0, 0, x, y, width, height);
     if (picture.canvas !== canvas) {
       const scale = shownScale;
-      context.drawImage(picture.canvas, x, y, width, height, x * scale, y * scale, width * scale,
-                        height * scale);
+      context.drawImage(
+          picture.canvas, x, y, width, height, x * scale, y * scale, width * scale, height * scale);
     }
     ++page.puts;
     if (putFrame !== page.offered) {
