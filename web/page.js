@@ -153,9 +153,13 @@ if (running) {
             failed(`index.wasm could not be fetched from the server (HTTP ${response.status})`);
             return null;
           }
-          return response.arrayBuffer();
+          // Compiled while it arrives where the server names its type.
+          if (typeof WebAssembly.instantiateStreaming === 'function' &&
+              response.headers.get('Content-Type') === 'application/wasm') {
+            return WebAssembly.instantiateStreaming(response, imports);
+          }
+          return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
         })
-        .then((bytes) => bytes && WebAssembly.instantiate(bytes, imports))
         .then((result) => result && done(result.instance, result.module))
         .catch((error) => failed(`index.wasm could not be fetched or compiled (${error.message})`));
     return {};
