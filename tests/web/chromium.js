@@ -19,6 +19,21 @@ function findChromium() {
   return null;
 }
 
+// The built page's folder and the browser for a test of the page; without either the test
+// reports a skip (exit status 77).
+function builtPageAndBrowser(dist) {
+  const skip = (why) => {
+    console.log(`skipped: ${why}`);
+    process.exit(77);
+  };
+  if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) {
+    skip(`no built page at ${dist} (the web preset is not built, or its build failed)`);
+  }
+  const chromium = findChromium();
+  if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
+  return {dist, chromium};
+}
+
 // Starts the browser with an empty profile of its own and no network of its own accord.
 function startBrowser(chromium) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolra-chromium-'));
@@ -159,6 +174,7 @@ function decodePng(bytes) {
 
 module.exports = {
   findChromium,
+  builtPageAndBrowser,
   startBrowser,
   attachToPage,
   decodePng

@@ -13,18 +13,9 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {serve} = require('../../web/serve.js');
-const {findChromium, startBrowser, attachToPage, decodePng} = require('./chromium.js');
+const {builtPageAndBrowser, startBrowser, attachToPage, decodePng} = require('./chromium.js');
 
-const dist = process.argv[2];
-function skip(why) {
-  console.log(`skipped: ${why}`);
-  process.exit(77);
-}
-if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) {
-  skip(`no built page at ${dist} (the web preset is not built, or its build failed)`);
-}
-const chromium = findChromium();
-if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
+const {dist, chromium} = builtPageAndBrowser(process.argv[2]);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
