@@ -91,17 +91,22 @@ function defaultPixelSize() {
 let pixelSize = zoomText && !refusal ? Number(zoomText) : defaultPixelSize();
 let pixelSizeChosen = zoomText !== null;
 const toDevice = (css) => Math.round(css * ratio());
-// CSS pixels to the program's pixels, and back. The browser shows a canvas at a whole number
-// of CSS pixels, so a surface is as many pixels as make one (at a whole ratio), or the picture
-// would be stretched by a device pixel.
-function toSurface(css) {
-  let pixels = Math.max(1, Math.floor(toDevice(css) / pixelSize));
-  if (Number.isInteger(ratio())) {
-    const gcd = (a, b) => (b ? gcd(b, a % b) : a);
-    const multiple = ratio() / gcd(pixelSize, ratio());
-    pixels = Math.max(multiple, pixels - pixels % multiple);
+// The browser draws a canvas exactly, a device pixel of it a device pixel of the screen, only
+// where its place and size are whole CSS pixels that are whole device pixels too: the
+// smallest such step is 1 CSS pixel at ratio 1, 2 or 3, 8 at 2.625 (21 device pixels).
+function unit() {
+  for (let css = 1; css <= 64; ++css) {
+    if (Math.abs(css * ratio() - Math.round(css * ratio())) < 1e-6)
+      return {css, device: Math.round(css * ratio())};
   }
-  return pixels;
+  return {css: 1, device: Math.max(1, Math.round(ratio()))};
+}
+// CSS pixels to the program's pixels, and back: as many pixels as fill whole steps.
+function toSurface(css) {
+  const pixels = Math.max(1, Math.floor(toDevice(css) / pixelSize));
+  const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+  const multiple = unit().device / gcd(pixelSize, unit().device);
+  return Math.max(multiple, pixels - pixels % multiple);
 }
 const toCss = (pixels) => pixels * pixelSize / ratio();
 
@@ -430,17 +435,9 @@ function fitFrame(fill) {
 // The full-screen build's picture: centred in its surface at whole device pixels per pixel,
 // the most that fit; only a picture larger than the viewport (after turning the phone) is
 // shown smaller than that, still unsmoothed.
-// Either way the canvas starts on a whole CSS pixel, wherever the page's text put the surface,
-// as the browser draws a canvas from one exactly; at a ratio that is not whole, on the next
-// place that is both one of the 64ths of a CSS pixel that layout counts in and a whole device
-// pixel.
-function layoutStep() {
-  if (Number.isInteger(ratio())) return 1;
-  let step = 1 / 64;
-  while (step < 8 && Math.abs(step * ratio() - Math.round(step * ratio())) > 1e-6)
-    step += 1 / 64;
-  return step;
-}
+// Either way the canvas starts on the next whole step (unit()), wherever the page's text put
+// the surface.
+const layoutStep = () => unit().css;
 const snap = (css) => Math.ceil(css / layoutStep() - 1e-6) * layoutStep() - css;
 // The windowed surface's offset from its box to its picture's first device pixel.
 function surfaceOffset() {
@@ -819,6 +816,8 @@ window.kolra = page;
 // worker keeps its files. A page opened from a file, or a browser without service workers,
 // runs as before.
 if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol) && !refusal) {
+  // The browser itself asks for sw.js again at later starts, and a new build then replaces
+  // the cache for the next one.
   window.addEventListener('load', () => {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   });

@@ -41,10 +41,12 @@ const devices = [
   phone,
   {name: 'phone sideways 844x390 ratio 3', width: 844, height: 390, ratio: 3, touch: true},
   {name: 'small phone 320x480 ratio 2', width: 320, height: 480, ratio: 2, touch: true},
+  {name: 'phone 412x915 ratio 2.625', width: 412, height: 915, ratio: 2.625, touch: true},
   {name: 'tablet 820x1180 ratio 2', width: 820, height: 1180, ratio: 2, touch: true},
   {name: 'desktop 1280x800 ratio 1', width: 1280, height: 800, ratio: 1, touch: false},
   {name: 'desktop 640x480 ratio 1', width: 640, height: 480, ratio: 1, touch: false},
 ];
+const desktop = devices.find((device) => !device.touch);
 
 // A folder served as the page, which the tests may change: a copy of the built page.
 function copyOfDist() {
@@ -223,9 +225,9 @@ async function main() {
               facts.close[2] <= device.width && facts.close[1] >= 0,
               `${what}: the frame's × is on screen`);
         } else {
-          // A whole number of CSS pixels: as many pixels as make one.
+          // Whole steps of CSS pixels that are whole device pixels: up to 8 CSS pixels short.
           const fits = (pixels, css) => pixels <= Math.floor(css * device.ratio / facts.size) &&
-              pixels > css * device.ratio / facts.size - device.ratio;
+              pixels > (css - 8) * device.ratio / facts.size;
           check(
               fits(facts.across, device.width) && fits(facts.down, device.height),
               `${what}: the display is the viewport (${facts.across}x${facts.down})`);
@@ -373,7 +375,7 @@ async function main() {
         'phone, full-screen: the strip\'s ✕ is Esc and ends it');
 
     // --- Closed means gone: after ×, nothing of the frame on screen. ---
-    await emulate(devices[4]);
+    await emulate(desktop);
     await open('');
     await evaluate('document.getElementById("close").click()');
     await waitFor(
@@ -479,7 +481,7 @@ async function main() {
             '<input id="field" autofocus>' +
             '<iframe src="index.html?build=fullscreen" width="640" height="480" ' +
             'allow="fullscreen" title="kolra"></iframe>');
-    await emulate(devices[4]);
+    await emulate(desktop);
     await page('Page.navigate', {url: base + 'embed.html'});
     await waitFor(
         'frames[0] && frames[0].kolra && frames[0].kolra.calls > 8 * 2000',
