@@ -519,12 +519,20 @@ async function main() {
             'index.wasm could not be fetched from the server (HTTP 404)." && ' +
             'document.getElementById("frame").hidden',
         'without index.wasm, one sentence says so');
+    fs.rmSync(path.join(folder, 'index.js'));
+    fs.rmSync(path.join(folder, 'index.js.gz'));
+    await page('Page.navigate', {url: base});
+    await waitFor(
+        'document.getElementById("message").textContent === "kolra could not be loaded: ' +
+            'index.js could not be fetched from the server." && ' +
+            'document.title === "kolra could not be loaded"',
+        'without index.js, one sentence says so');
     await page('Page.navigate', {url: 'file://' + path.resolve(dist, 'index.html')});
     await waitFor(
         'document.getElementById("message").textContent.includes("bash scripts/dev.sh web")',
         'opened as a file, one sentence says how to serve it');
 
-    const unanswered = responses.filter((r) => r.status >= 400 && !/index\.wasm$/.test(r.url));
+    const unanswered = responses.filter((r) => r.status >= 400 && !/index\.(wasm|js)$/.test(r.url));
     check(
         responses.length > 0 && unanswered.length === 0,
         `every request the page made was answered (${responses.length} responses` +
