@@ -1,6 +1,7 @@
 // Serves a folder to this machine only (127.0.0.1), as the page needs nothing but its own
 // files: node web/serve.js DIR [PORT]. Port 0 picks a free one; the line "serving URL" on
-// standard output says where.
+// standard output says where. A file with a gzip copy beside it (FILE.gz) goes as that copy to
+// a browser that takes gzip, as most static servers can be told to do.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -12,6 +13,8 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.css': 'text/css; charset=utf-8',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function serve(root, port, onListening) {
@@ -25,15 +28,20 @@ function serve(root, port, onListening) {
       return;
     }
     if (file === root || url.pathname.endsWith('/')) file = path.join(file, 'index.html');
-    fs.readFile(file, (error, body) => {
+    const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '') &&
+        !file.endsWith('.gz') && fs.existsSync(file + '.gz');
+    fs.readFile(gzip ? file + '.gz' : file, (error, body) => {
       if (error) {
         response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
-      });
+        'Vary': 'Accept-Encoding',
+      };
+      if (gzip) headers['Content-Encoding'] = 'gzip';
+      response.writeHead(200, headers);
       response.end(body);
     });
   });

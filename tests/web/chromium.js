@@ -5,6 +5,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 
 // KOLRA_CHROMIUM, else the first Chromium on PATH; null when there is none.
 function findChromium() {
@@ -16,6 +17,21 @@ function findChromium() {
     }
   }
   return null;
+}
+
+// The built page's folder and the browser for a test of the page; without either the test
+// reports a skip (exit status 77).
+function builtPageAndBrowser(dist) {
+  const skip = (why) => {
+    console.log(`skipped: ${why}`);
+    process.exit(77);
+  };
+  if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) {
+    skip(`no built page at ${dist} (the web preset is not built, or its build failed)`);
+  }
+  const chromium = findChromium();
+  if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
+  return {dist, chromium};
 }
 
 // Starts the browser with an empty profile of its own and no network of its own accord.
@@ -103,8 +119,63 @@ async function attachToPage(browser) {
   return {page, evaluate};
 }
 
+// A PNG decoder for Chromium's screenshots (8-bit RGB or RGBA, not interlaced).
+function decodePng(bytes) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unexpected PNG format');
+      channels = {2: 3, 6: 4}[body[9]];
+      if (!channels) throw new Error(`unexpected PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1)
+        predictor = a;
+      else if (filter === 2)
+        predictor = b;
+      else if (filter === 3)
+        predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + predictor) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      line.copy(pixels, (y * width + x) * 3, x * channels, x * channels + 3);
+    }
+    previous = line;
+  }
+  return {width, height, at: (x, y) => pixels.readUIntBE((y * width + x) * 3, 3)};
+}
+
 module.exports = {
   findChromium,
+  builtPageAndBrowser,
   startBrowser,
-  attachToPage
+  attachToPage,
+  decodePng
 };

@@ -12,73 +12,10 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
 const {serve} = require('../../web/serve.js');
-const {findChromium, startBrowser, attachToPage} = require('./chromium.js');
+const {builtPageAndBrowser, startBrowser, attachToPage, decodePng} = require('./chromium.js');
 
-const dist = process.argv[2];
-function skip(why) {
-  console.log(`skipped: ${why}`);
-  process.exit(77);
-}
-if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) {
-  skip(`no built page at ${dist} (the web preset is not built, or its build failed)`);
-}
-const chromium = findChromium();
-if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
-
-// --- a PNG decoder for Chromium's screenshots (8-bit RGB or RGBA, not interlaced) ---
-function decodePng(bytes) {
-  let offset = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset);
-    const type = bytes.toString('latin1', offset + 4, offset + 8);
-    const body = bytes.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0) throw new Error('unexpected PNG format');
-      channels = {2: 3, 6: 4}[body[9]];
-      if (!channels) throw new Error(`unexpected PNG colour type ${body[9]}`);
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(width * height * 3);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
-      let predictor = 0;
-      if (filter === 1)
-        predictor = a;
-      else if (filter === 2)
-        predictor = b;
-      else if (filter === 3)
-        predictor = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[i] = (line[i] + predictor) & 0xff;
-    }
-    for (let x = 0; x < width; ++x) {
-      line.copy(pixels, (y * width + x) * 3, x * channels, x * channels + 3);
-    }
-    previous = line;
-  }
-  return {width, height, at: (x, y) => pixels.readUIntBE((y * width + x) * 3, 3)};
-}
+const {dist, chromium} = builtPageAndBrowser(process.argv[2]);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -254,6 +191,10 @@ async function main() {
     await waitFor(
         'window.kolra && kolra.build() === "fullscreen" && kolra.calls > 8 * 12000',
         'the full-screen build runs 12000 steps');
+    // The tool strip floats over the full-screen picture: hidden, and its small "show" button
+    // too, for the colour count.
+    await evaluate(`document.querySelector('[data-tool="hide"]').click();
+                    document.getElementById('tools-show').style.visibility = 'hidden'`);
     const palette = new Set();
     for (let i = 0; i < 16; ++i) {
       const bright = i & 8 ? 0x55 : 0;

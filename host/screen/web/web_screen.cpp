@@ -12,11 +12,16 @@
 // the program, and present() puts the FrameSource's changed areas on the canvas once per
 // animation frame, or the whole picture after a new size or source. A program that never waits
 // (speed "max") still gives the page a turn every few milliseconds, so the page stays responsive.
+// At each service reportFacts() hands the page what only the program knows (the view for a
+// link, the menu bar's buttons for the touch layer) when it changed; press() types the keys of
+// a link's starting view.
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/screen/speed_label.h"
@@ -59,6 +64,16 @@ EM_JS(void, pageLabel, (const char* text), { Module.kolraPage.label(UTF8ToString
 EM_JS(void, pageScreenshot, (), { Module.kolraPage.screenshot(); });
 EM_JS(void, pageCoverDisplay, (), { Module.kolraPage.coverDisplay(); });
 EM_JS(void, pageStatus, (double calls), { Module.kolraPage.status(calls); });
+// `boxes`: x, y, width, height of each of `count` buttons.
+EM_JS(void, pageFacts, (const char* view, const int* boxes, int count), {
+  const buttons = [];
+  for (let i = 0; i < count; ++i) {
+    const at = (boxes >> 2) + 4 * i;
+    buttons.push({x: HEAP32[at], y: HEAP32[at + 1], width: HEAP32[at + 2],
+                  height: HEAP32[at + 3]});
+  }
+  Module.kolraPage.facts(UTF8ToString(view), buttons);
+});
 // clang-format on
 
 // The page's input records: the type codes web/page.js uses.
@@ -113,6 +128,18 @@ constexpr int kWaitSliceMs = 8;
 constexpr std::uint64_t kHeldCalls = 64;
 constexpr double kHeldTime = 0.0005;
 
+// The speed as a link writes it: the shortest decimal that reads back as the same factor, so
+// that a copied link starts at exactly the speed on screen.
+std::string speedText(const SpeedSetting& speed) {
+  if (speed.unlimited) return "max";
+  char text[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, speed.factor);
+    if (std::strtod(text, nullptr) == speed.factor) break;
+  }
+  return text;
+}
+
 }  // namespace
 
 Time PageClock::now() {
@@ -156,7 +183,8 @@ bool WebScreen::openWindow(int width, int height, std::string_view title) {
 }
 
 bool WebScreen::openFullScreen(int& width, int& height) {
-  // The display's own resolution, as the desktop build takes the desktop's mode.
+  // The page's display is the browser's viewport in surface pixels at the page's pixel size,
+  // as the desktop build takes the desktop's mode.
   pageDisplaySize(&width, &height);
   if (width <= 0 || height <= 0 || !pageOpen(width, height, 1, "Kolra")) {
     failure_ = "cannot take the display: the page has no canvas to draw on";
@@ -210,6 +238,31 @@ void WebScreen::queue(const InputEvent& event, bool repeat) {
       labelUntil_ = clock_.now() + kLabelTime;
       return;
   }
+}
+
+void WebScreen::press(Key key) {
+  InputEvent event;
+  event.type = InputEvent::Type::keyDown;
+  event.key = key;
+  queue(event, false);
+  event.type = InputEvent::Type::keyUp;
+  queue(event, false);
+}
+
+void WebScreen::reportFacts() {
+  PageFacts facts = factsSource_ ? factsSource_() : PageFacts{};
+  const SpeedSetting speed = pacer_.speed();
+  if (speed != SpeedSetting{}) {
+    if (!facts.view.empty()) facts.view += '&';
+    facts.view += "speed=" + speedText(speed);
+  }
+  if (factsSent_ && facts == facts_) return;
+  std::vector<int> boxes;
+  for (const Area& area : facts.buttons)
+    boxes.insert(boxes.end(), {area.x, area.y, area.width, area.height});
+  pageFacts(facts.view.c_str(), boxes.data(), static_cast<int>(facts.buttons.size()));
+  facts_ = std::move(facts);
+  factsSent_ = true;
 }
 
 void WebScreen::pump(Time now) {
@@ -342,6 +395,8 @@ void WebScreen::presentWhenDue(Time now) {
     // A program that draws on wants the next frame too; one that stopped asks no more.
     if (!pacer_.paused()) pageFrameDue(1);
   }
+  // A few comparisons at each service: the view, the speed and the bar change rarely.
+  if (open_) reportFacts();
   pageStatus(static_cast<double>(calls_));
 }
 

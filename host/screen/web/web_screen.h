@@ -5,6 +5,7 @@
 // by sleeping where the desktop screen sleeps. The program's blocking loops stay as they are:
 // a sleep hands the browser its turn (asyncify) and the program resumes where it slept.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ class PageClock final : public Clock {
   Time lastSleep_{Time::zero()};
 };
 
+// What the page shows beside the picture that only the program knows: the view a link to the
+// page would start on, and where the menu bar's buttons are, which the page's touch layer
+// covers with targets a finger can hit.
+struct PageFacts {
+  std::string view;           // "family=rect&pattern=dolmen", as the page's address writes it
+  std::vector<Area> buttons;  // in surface pixels, left to right; none in the full-screen build
+  friend bool operator==(const PageFacts&, const PageFacts&) = default;
+};
+
 class WebScreen final : public Screen, private PacerHooks {
  public:
   explicit WebScreen(SpeedSetting speed = SpeedSetting{});
@@ -49,6 +59,12 @@ class WebScreen final : public Screen, private PacerHooks {
   InputEvent waitEvent() override;
   void idle(const Work& work) override;
 
+  // Where the page's facts come from; asked at every frame the page is offered, and only a
+  // change goes to the page. The screen adds the speed to the view.
+  void setFactsSource(std::function<PageFacts()> source) { factsSource_ = std::move(source); }
+  // A key pressed and released for the program, as if typed: a link's starting view.
+  void press(Key key);
+
  private:
   Time service(Time now) override;
   bool interrupted() override;
@@ -63,6 +79,7 @@ class WebScreen final : public Screen, private PacerHooks {
   void convertArea(const Frame& frame, const Area& area);
   void putArea(const Frame& frame, const Area& area);
   void showLabel(Time now);
+  void reportFacts();
 
   PageClock clock_;
   Pacer pacer_;
@@ -85,6 +102,9 @@ class WebScreen final : public Screen, private PacerHooks {
   int pollsUnclocked_ = 0;           // polls since pollEvent() last read the clock
   Time lastPump_{Time::zero()};
   Time labelUntil_{Time::zero()};
+  std::function<PageFacts()> factsSource_;
+  PageFacts facts_;  // as the page last heard them
+  bool factsSent_ = false;
 };
 
 }  // namespace kolra::screen
