@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     if (options.video) {
-      clip.emplace(video, options, ::isatty(STDERR_FILENO) == 1);
+      clip.emplace(video, options, kolra::app::standardErrorIsTerminal());
       std::string error;
       if (!clip->begin(error)) {
         std::fprintf(stderr, "kolra-render: %s\n", error.c_str());

@@ -21,4 +21,8 @@ bool holdStandardDescriptors() {
   return outputOpen;
 }
 
+bool standardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
 }  // namespace kolra::app

@@ -10,4 +10,7 @@ namespace kolra::app {
 // Returns whether standard output was open.
 bool holdStandardDescriptors();
 
+// Whether standard error is a terminal, where a progress line can be redrawn in place.
+bool standardErrorIsTerminal();
+
 }  // namespace kolra::app

@@ -24,4 +24,8 @@ bool holdStandardDescriptors() {
   return outputOpen;
 }
 
+bool standardErrorIsTerminal() {
+  return ::_isatty(2) != 0;
+}
+
 }  // namespace kolra::app
