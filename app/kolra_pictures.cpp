@@ -25,6 +25,7 @@
 
 #include "app/png_file.h"
 #include "host/screen/headless_screen.h"
+#include "host/screen/shown_text.h"
 #include "host/win/probes.h"
 #include "host/win/resource_formats.h"
 #include "host/win/win.h"
@@ -132,7 +133,7 @@ bool writeRgbaPng(const RgbFramebuffer& picture, const std::string& path, std::s
   const std::string temporary = path + ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+    error = "cannot write '" + kolra::screen::shownText(path) + "': " + std::strerror(errno);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -142,7 +143,8 @@ bool writeRgbaPng(const RgbFramebuffer& picture, const std::string& path, std::s
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) written = false;
   if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  error = "cannot write '" + path + "': " + (written ? std::strerror(errno) : "libpng failed");
+  error = "cannot write '" + kolra::screen::shownText(path) +
+          "': " + (written ? std::strerror(errno) : "libpng failed");
   std::remove(temporary.c_str());
   return false;
 }

@@ -2,14 +2,12 @@
 
 // Writes a picture as a PNG file, all or nothing, and only ever in place of a regular file.
 //
-// open() checks the target before the run: it must be a regular file or not exist yet, in a
-// folder this process may write; a symbolic link is followed, so the file it names is replaced
-// and the link stays. write() asks for the picture row by row, so no copy of it is needed, and
-// puts the bytes in a short-named temporary file in the target's folder, made only then. The
-// file is flushed to disk and renamed over the target, so the old target is touched only once
-// the new picture is complete, and it keeps the old one's permission bits. A temporary file is
-// removed on any failure, and on SIGTERM, SIGINT, SIGHUP and SIGPIPE once
-// removeTemporaryFilesOnSignals() has been called.
+// open() checks the target before the run (screen::WholeFile::check: a regular file or
+// nothing, in a folder this process may write and replace in); write() asks for the picture
+// row by row, so no copy of it is needed, and puts the bytes in a temporary file of the
+// target's folder, made only then and renamed over the target once complete
+// (screen::WholeFile). A temporary file is removed on any failure, and by an end by signal
+// once removeTemporaryFilesOnSignals() has been called.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +15,7 @@
 #include <string>
 
 #include "host/raster/framebuffer.h"
+#include "host/screen/whole_file.h"
 
 namespace kolra::app {
 
@@ -38,14 +37,13 @@ class PngFile {
   bool write(const raster::RgbFramebuffer& picture, std::string& error);
 
  private:
-  std::string shown_;   // the path as given, for messages
-  std::string target_;  // the file to replace: the path with its symbolic links followed
-  std::string folder_;  // the folder of target_
+  std::string shown_;  // the path as given, for messages
+  screen::WholeFile file_;
   bool ready_ = false;
 };
 
-// Installs handlers that remove a temporary file being written and then end the process by the
-// same signal, so that its parent sees how it ended (a shell reports 128 + the signal).
+// Installs the handlers that remove a temporary file being written and then end the process by
+// the same signal (screen::endCleanlyOnSignals), so that its parent sees how it ended.
 void removeTemporaryFilesOnSignals();
 
 // Reads a PNG back into 0x00RRGGBB pixels (for tests and golden comparisons).

@@ -18,11 +18,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "host/screen/ending_signals.h"
+#include "host/screen/regular_file.h"
+#include "host/screen/shown_text.h"
+#include "host/screen/whole_file.h"
 
 namespace kolra::screen {
 
@@ -37,27 +41,81 @@ const char* setting(const char* name) {
 // one step; file systems (and C libraries, as emscripten's) without it get a hard link,
 // which refuses a taken name as well.
 enum class Placed { yes, taken, failed };
-Placed placeWithoutReplacing(const std::string& from, const std::string& to) {
+Placed placeWithoutReplacing(int folder, const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
     return Placed::yes;
   if (errno == EEXIST) return Placed::taken;
   if (errno != EINVAL && errno != ENOSYS) return Placed::failed;
 #endif
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
+  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    ::unlinkat(folder, from.c_str(), 0);
     return Placed::yes;
   }
   return errno == EEXIST ? Placed::taken : Placed::failed;
 }
 
-// The new name must outlive a crash as the picture's bytes do.
-void syncFolder(const std::string& folder) {
-  int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
+// The hidden file of one save: removed when the save ends without naming it, and by an end
+// by signal meanwhile.
+class HiddenFile {
+ public:
+  explicit HiddenFile(int folder) : folder_(folder) {}
+  ~HiddenFile() { remove(); }
+  HiddenFile(const HiddenFile&) = delete;
+  HiddenFile& operator=(const HiddenFile&) = delete;
+
+  bool make() {
+    const int descriptor = makeTemporaryFile(folder_, ".kolra-", ".png", name_, kept_);
+    if (descriptor < 0) return false;
+    // A writer that keeps the permissions of the file it replaces gives the picture those of
+    // any new file, not the private ones of a temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    ::close(descriptor);
+    return true;
+  }
+  const std::string& name() const { return name_; }
+  // Gives it `to` unless that is taken; it is no longer this save's to remove once named.
+  Placed place(const std::string& to) {
+    EndingSignalsHeld held;
+    const Placed placed = placeWithoutReplacing(folder_, name_, to);
+    if (placed == Placed::yes) forget();
+    return placed;
+  }
+  void remove() {
+    if (name_.empty()) return;
+    EndingSignalsHeld held;
+    ::unlinkat(folder_, name_.c_str(), 0);
+    forget();
+  }
+
+ private:
+  void forget() {
+    forgetTemporaryFile(kept_);
+    kept_ = -1;
+    name_.clear();
+  }
+
+  int folder_;
+  std::string name_;
+  int kept_ = -1;
+};
+
+class Folder {
+ public:
+  explicit Folder(const std::string& path)
+      : descriptor_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
 
 }  // namespace
 
@@ -103,16 +161,22 @@ std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::st
   return found;
 }
 
-std::string picturesFolder(const UserPlaces& places) {
+std::string picturesFolder(const UserPlaces& places, std::string* note) {
   // A relative XDG_CONFIG_HOME is no setting at all.
   const bool ownConfig = places.configHome.starts_with('/');
-  std::string config = ownConfig ? places.configHome : places.home + "/.config";
-  std::ifstream file(config + "/user-dirs.dirs");
-  if (file) {
-    std::stringstream text;
-    text << file.rdbuf();
-    if (std::optional<std::string> folder = picturesFolderFrom(text.str(), places.home))
-      return *folder;
+  const std::string config = ownConfig ? places.configHome : places.home + "/.config";
+  const std::string path = config + "/user-dirs.dirs";
+  std::string text;
+  std::string why;
+  switch (readRegularFile(path, text, why)) {
+    case FileRead::read:
+      if (std::optional<std::string> folder = picturesFolderFrom(text, places.home)) return *folder;
+      break;
+    case FileRead::missing:
+      break;
+    case FileRead::refused:
+      if (note) *note = "ignoring " + shownText(path) + ": " + why;
+      break;
   }
   return places.home + "/Pictures";
 }
@@ -146,28 +210,22 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
     result.error = "cannot save the picture: the home folder is not known";
     return result;
   }
-  const std::string folder = picturesFolder(places_);
+  std::string note;
+  const std::string folder = picturesFolder(places_, &note);
+  if (!note.empty() && complain_) complain_(note);
   auto fail = [&](const std::string& why) {
-    result.error = "cannot save the picture in " + folder + ": " + why;
+    result.error = "cannot save the picture in " + shownText(folder) + ": " + why;
     return result;
   };
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made) return fail(made.message());
+  const Folder opened(folder);
+  if (opened.descriptor() < 0) return fail(std::strerror(errno));
 
   // The writer fills a hidden file that only this save knows of.
-  std::string hidden = folder + "/.kolra-XXXXXX.png";
-  std::vector<char> pattern(hidden.begin(), hidden.end());
-  pattern.push_back('\0');
-  int descriptor = ::mkstemps(pattern.data(), 4);
-  if (descriptor < 0) return fail(std::strerror(errno));
-  // A writer that keeps the permissions of the file it replaces gives the picture those of
-  // any new file, not the private ones of a temporary file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor, 0666 & ~mask);
-  ::close(descriptor);
-  hidden = pattern.data();
+  HiddenFile hidden(opened.descriptor());
+  if (!hidden.make()) return fail(std::strerror(errno));
 
   std::vector<std::uint32_t> colours(static_cast<std::size_t>(frame.width));
   PictureRows rows{frame.width, frame.height - top,
@@ -180,31 +238,25 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
                      }
                    }};
   std::string error;
-  if (!writer_(hidden, rows, error)) {
-    ::unlink(hidden.c_str());
-    return fail(error);
-  }
+  if (!writer_(folder + "/" + hidden.name(), rows, error)) return fail(error);
 
   std::tm local{};
   ::localtime_r(&when, &local);
   for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string path = folder + "/" + screenshotName(local, attempt);
-    switch (placeWithoutReplacing(hidden, path)) {
+    const std::string name = screenshotName(local, attempt);
+    switch (hidden.place(name)) {
       case Placed::yes:
-        syncFolder(folder);
+        // The new name must outlive a crash as the picture's bytes do.
+        ::fsync(opened.descriptor());
         result.saved = true;
-        result.path = path;
+        result.path = folder + "/" + name;
         return result;
       case Placed::taken:
         continue;
-      case Placed::failed: {
-        std::string why = std::strerror(errno);
-        ::unlink(hidden.c_str());
-        return fail(why);
-      }
+      case Placed::failed:
+        return fail(std::strerror(errno));
     }
   }
-  ::unlink(hidden.c_str());
   return fail("every name for this second is taken");
 }
 

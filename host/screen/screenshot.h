@@ -41,8 +41,10 @@ struct UserPlaces {
 // if it names one; a relative or unreadable value names none.
 std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::string_view home);
 
-// XDG_PICTURES_DIR from the user-dirs.dirs of the settings folder, else ~/Pictures.
-std::string picturesFolder(const UserPlaces& places);
+// XDG_PICTURES_DIR from the user-dirs.dirs of the settings folder, else ~/Pictures. A
+// user-dirs.dirs that is not a regular file, or cannot be read, counts as none, and `note`
+// (when given) gets one line saying so.
+std::string picturesFolder(const UserPlaces& places, std::string* note = nullptr);
 
 // kolra-YYYYMMDD-HHMMSS.png for the first attempt, then kolra-YYYYMMDD-HHMMSS-2.png and on.
 std::string screenshotName(const std::tm& local, int attempt);

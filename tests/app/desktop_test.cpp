@@ -35,7 +35,7 @@ class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    session_.emplace(std::vector<int>{122, 123, 124, 125, 126}, 800, 600);
+    session_.emplace(800, 600);
     if (!session_->ready()) GTEST_SKIP() << session_->failure();
     display_ = XOpenDisplay(session_->name().c_str());
     ASSERT_NE(display_, nullptr);

@@ -4,12 +4,14 @@
 #include <X11/Xutil.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,30 +162,40 @@ std::vector<pid_t> processesRunning(const std::string& path) {
   return found;
 }
 
-XSession::XSession(std::vector<int> numbers, int width, int height) {
-  for (int number : numbers) {
-    char lock[64];
-    std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", number);
-    if (::access(lock, F_OK) == 0) continue;
-    char name[16];
-    std::snprintf(name, sizeof name, ":%d", number);
-    name_ = name;
-    char screen[64];
-    std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
-    // -ac: the daemon's test connects as another user.
-    server_ =
-        std::make_unique<Child>(std::vector<std::string>{"Xvfb", name_, "-screen", "0", screen,
-                                                         "-nolisten", "tcp", "-ac", "-noreset"},
-                                std::map<std::string, std::string>{}, "/dev/null");
-    for (int tries = 0; tries < 200 && display_ == nullptr; ++tries) {
-      if (server_->wait(0ms)) break;  // it gave up: the display is taken after all
-      std::this_thread::sleep_for(25ms);
-      display_ = XOpenDisplay(name_.c_str());
-    }
-    if (display_ != nullptr) return;
-    server_.reset();
+XSession::XSession(int width, int height) {
+  // The server picks a free display number itself and writes it to the pipe (-displayfd), so
+  // suites running side by side on one machine never take the same display.
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    failure_ = std::string("no pipe for the Xvfb server: ") + std::strerror(errno);
+    return;
   }
-  failure_ = "no Xvfb server could be started on any of the displays tried";
+  ::fcntl(pipe[1], F_SETFD, 0);  // the server's end goes to the server
+  char screen[64];
+  std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
+  // -ac: the daemon's test connects as another user.
+  server_ = std::make_unique<Child>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
+                               screen, "-nolisten", "tcp", "-ac", "-noreset"},
+      std::map<std::string, std::string>{}, "/dev/null");
+  ::close(pipe[1]);
+  std::string number;
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (server_->started() && std::chrono::steady_clock::now() < until) {
+    pollfd ready{pipe[0], POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char c = 0;
+    if (::read(pipe[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(pipe[0]);
+  if (number.empty()) {
+    failure_ = "the Xvfb server named no display";
+    return;
+  }
+  name_ = ":" + number;
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) failure_ = "the Xvfb server at " + name_ + " cannot be reached";
 }
 
 XSession::~XSession() {

@@ -42,8 +42,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/screen/ending_signals.h"
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
+#include "host/screen/sdl/x_errors.h"
 #include "host/screen/speed_label.h"
 
 namespace kolra::screen {
@@ -143,7 +145,12 @@ bool SdlScreen::connect() {
   // The window's surface stays a plain image unless the user's own setting asks for more:
   // SDL's environment variables outrank hints set at this priority.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The ending signals are the program's (ending_signals.h): this screen hears of them between
+  // two steps and turns them into a close; SDL would turn only two into its own quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  deferEndingSignals(true);
   if (!startVideo(failure_)) return false;
+  takeXErrors();
   initialised_ = true;
   return true;
 }
@@ -167,6 +174,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
                                     width, height, flags);
   }
   if (sdl_->window == nullptr) return fail("cannot open a window");
+  if (foreign_ == nullptr) watchOwnWindow(sdl_->window);
   // An adopted window's icon is its owner's business.
   if (foreign_ == nullptr) {
     applyWindowIcon(sdl_->window, icon_);
@@ -381,15 +389,30 @@ void SdlScreen::pump(Time now) {
   lastPump_ = now;
   SDL_Event e;
   // An adopted window's input is its owner's; what matters of it comes from the watch.
-  while (SDL_PollEvent(&e) != 0)
-    if (foreign_ == nullptr) translate(&e);
+  while (SDL_PollEvent(&e) != 0) {
+    if (foreign_ != nullptr) continue;
+    noteXEvent(e);
+    translate(&e);
+  }
   if (foreign_ != nullptr) pollForeign();
+  // A signal asked for the end: the program ends as on any close and gives the display back,
+  // and then dies by that signal (ending_signals.h).
+  if ((pendingEndingSignal() != 0 || windowDestroyed()) && !closeQueued_) {
+    closeQueued_ = true;
+    InputEvent close;
+    close.type = InputEvent::Type::close;
+    input_.push(close);
+  }
 }
 
 bool SdlScreen::takeEvent(InputEvent& event) {
   if (!input_.take(event)) return false;
   stale_ = true;  // the host may redraw in answer
   return true;
+}
+
+bool SdlScreen::windowDestroyed() const {
+  return foreign_ == nullptr && ownWindowDestroyed();
 }
 
 bool SdlScreen::interrupted() {
