@@ -164,6 +164,7 @@ int ending(int status) {
 
 int main(int argc, char** argv) {
   kolra::screen::endCleanlyOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra");
   kolra::screen::SpeedParseResult speed =
       kolra::screen::parseSpeedSetting(std::getenv("KOLRA_SPEED"));
   if (!speed.setting) {

@@ -18,6 +18,7 @@
 #include "app/render_options.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
+#include "host/screen/ending_signals.h"
 #include "host/screen/headless_screen.h"
 #include "host/win/probes.h"
 #include "host/win/win.h"
@@ -192,6 +193,7 @@ bool holdStandardDescriptors() {
 int main(int argc, char** argv) {
   const bool outputOpen = holdStandardDescriptors();
   kolra::app::removeTemporaryFilesOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra-render");
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   kolra::app::ParsedRenderOptions parsed = kolra::app::parseRenderOptions(arguments);
   if (parsed.help) {

@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <exception>
 
 namespace kolra::screen {
 
@@ -29,6 +30,8 @@ std::array<SignalCleanup, 4> cleanups{};
 volatile std::sig_atomic_t deferred = 0;
 volatile std::sig_atomic_t pending = 0;
 bool installed = false;
+const char* programName = "kolra";
+std::terminate_handler previousTerminate = nullptr;
 
 void removeKeptFiles() {
   for (KeptFile& file : keptFiles) {
@@ -57,6 +60,19 @@ void runCleanups() {
   ::raise(signal);
   // A signal whose default is to be ignored, or one blocked by force, lands here.
   ::_exit(128 + signal);
+}
+
+[[noreturn]] void onTerminate() {
+  if (std::current_exception() == nullptr) {
+    // Nothing here may allocate.
+    const char* parts[] = {programName, ": not enough memory\n"};
+    for (const char* part : parts)
+      if (::write(STDERR_FILENO, part, std::strlen(part)) < 0) break;
+    runCleanups();
+    ::_exit(1);
+  }
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
 }
 
 extern "C" void onEndingSignal(int signal) {
@@ -107,6 +123,12 @@ void endCleanlyOnSignals() {
   for (int signal : kEndingSignals)
     install(signal);
   install(SIGABRT);
+}
+
+void endQuietlyWhenOutOfMemory(const char* program) {
+  programName = program;
+  std::terminate_handler previous = std::set_terminate(onTerminate);
+  if (previous != onTerminate) previousTerminate = previous;
 }
 
 void deferEndingSignals(bool defer) {

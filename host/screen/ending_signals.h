@@ -41,6 +41,12 @@ void removeSignalCleanup(SignalCleanup cleanup);
 // must not return either (a lost display).
 void cleanUpForEnd();
 
+// With so little memory that not even the report of a failed allocation (the exception) can be
+// made, the C++ library ends the process through std::terminate with no exception under way;
+// from this call on, such an end is one line, "`program`: not enough memory", the cleanups and
+// status 1. A terminate with an exception under way (a fault) still aborts as it would.
+void endQuietlyWhenOutOfMemory(const char* program);
+
 // A temporary file that an end by signal removes: `name` (at most 255 bytes, no slash) in the
 // folder open as `folder`, which must stay open while it is kept. Returns a token for
 // forgetTemporaryFile, or -1 when too many are kept (the file is then not removed).

@@ -13,11 +13,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -518,43 +520,71 @@ TEST(RenderTool, AClosedPipeEndsTheTraceQuietly) {
   EXPECT_EQ(slurp(scratch() / "stderr"), "");
 }
 
-// A picture the process cannot have ends the run with one line naming what asked for it.
+// A picture the process cannot have ends the run with one line naming what asked for it. The
+// process may have 512 MB: its address space is limited to that, or, under the sanitizers,
+// whose allocator needs far more address space than that, the allocator fails what asks for
+// more. Every case's picture needs more in either build: 30000 × 30000 pixels are 3.6 GB in
+// the windowed build's colours and 900 MB in the full-screen build's palette indices.
 TEST(RenderTool, RunningOutOfMemoryNamesWhatAskedForThePicture) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing an allocation";
-#else
+  constexpr std::size_t kLimitMegabytes = 512;
   struct Case {
+    const char* what;
     std::vector<std::string> arguments;
     const char* named;
   };
   const Case cases[] = {
-      {{"--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
-      {{"--fullscreen", "--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
-      {{"--steps", "3", "--script", "2:size:30000x30000"}, "the size:30000x30000 event at step 2"},
+      {"windowed, the option", {"--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
+      {"full-screen, the option",
+       {"--fullscreen", "--steps", "3", "--size", "30000x30000"},
+       "--size 30000x30000"},
+      {"windowed, a resize of the script",
+       {"--steps", "3", "--script", "2:size:30000x30000"},
+       "the size:30000x30000 event at step 2"},
   };
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (!std::string_view(*entry).starts_with("ASAN_OPTIONS=")) environment.push_back(*entry);
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  environment.push_back(
+      std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+      ":allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(kLimitMegabytes));
+  std::vector<char*> envp;
+  for (std::string& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kLimitAddressSpace = false;
+#else
+  constexpr bool kLimitAddressSpace = true;
+#endif
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::vector<std::string> arguments = c.arguments;
     std::vector<char*> argv = renderArgv(arguments);
     const fs::path err = scratch() / "stderr";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // 30000 × 30000 pixels need 3.6 GB; the process may have 1 GB.
-      const rlimit memory{1u << 30, 1u << 30};
+      const rlimit memory{kLimitMegabytes << 20, kLimitMegabytes << 20};
       const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (::setrlimit(RLIMIT_AS, &memory) != 0 || out < 0 || ::dup2(out, 2) < 0) ::_exit(100);
-      ::execv(argv[0], argv.data());
+      if ((kLimitAddressSpace && ::setrlimit(RLIMIT_AS, &memory) != 0) || out < 0 ||
+          ::dup2(out, 2) < 0)
+        ::_exit(100);
+      ::execve(argv[0], argv.data(), envp.data());
       ::_exit(101);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.named << ": " << status;
-    const std::vector<std::string> message = lines(slurp(err));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    // The sanitizer's allocator says what it failed; that line is its own, not the tool's.
+    std::vector<std::string> message;
+    for (const std::string& line : lines(slurp(err)))
+      if (line.find("WARNING: AddressSanitizer failed to allocate") == std::string::npos)
+        message.push_back(line);
     ASSERT_EQ(message.size(), 1u) << slurp(err);
     EXPECT_NE(message[0].find("not enough memory"), std::string::npos) << message[0];
     EXPECT_NE(message[0].find(c.named), std::string::npos) << message[0];
   }
-#endif
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ SdlScreen::SdlScreen(SpeedSetting speed)
 SdlScreen::~SdlScreen() {
   close();
   if (!initialised_) return;
+  settleXErrors();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also releases what SDL keeps outside its subsystems.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();

@@ -16,6 +16,7 @@ namespace kolra::screen {
 namespace {
 
 unsigned long ownWindow = 0;
+Display* ownDisplay = nullptr;
 bool destroyed = false;
 bool taken = false;
 
@@ -73,8 +74,17 @@ void watchOwnWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (taken && window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-      info.subsystem == SDL_SYSWM_X11)
+      info.subsystem == SDL_SYSWM_X11) {
     ownWindow = info.info.x11.window;
+    ownDisplay = info.info.x11.display;
+  }
+}
+
+void settleXErrors() {
+  // SDL puts the library's own handler back as its video ends and only then waits for the
+  // server's last answers: the failures of requests on a destroyed window must come now.
+  if (ownDisplay != nullptr) XSync(ownDisplay, False);
+  ownDisplay = nullptr;
 }
 
 void noteXEvent(const SDL_Event& event) {

@@ -24,5 +24,8 @@ void watchOwnWindow(SDL_Window* window);
 void noteXEvent(const SDL_Event& event);
 // Another program destroyed the window: a DestroyNotify for it, or a request that failed on it.
 bool ownWindowDestroyed();
+// Has the server answer every request made so far, while these handlers are in place; for
+// the end of SDL's video.
+void settleXErrors();
 
 }  // namespace kolra::screen
