@@ -29,7 +29,6 @@ std::array<KeptFile, 8> keptFiles;
 std::array<SignalCleanup, 4> cleanups{};
 volatile std::sig_atomic_t deferred = 0;
 volatile std::sig_atomic_t pending = 0;
-bool installed = false;
 const char* programName = "kolra";
 std::terminate_handler previousTerminate = nullptr;
 
@@ -108,12 +107,10 @@ EndingSignalsHeld::~EndingSignalsHeld() {
 }
 
 void endCleanlyOnSignals() {
-  if (installed) return;
-  installed = true;
   auto install = [](int signal) {
     struct sigaction previous {};
     ::sigaction(signal, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) return;
+    if (previous.sa_handler == SIG_IGN || previous.sa_handler == onEndingSignal) return;
     struct sigaction action {};
     action.sa_handler = onEndingSignal;
     // One cleanup at a time: another signal waits until the first has ended the process.

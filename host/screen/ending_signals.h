@@ -20,8 +20,8 @@ namespace kolra::screen {
 // HUP, INT, QUIT, TERM, PIPE, USR1, USR2, ALRM, XCPU, XFSZ, VTALRM and PROF.
 std::span<const int> endingSignals();
 
-// Installs the handler for every ending signal (and ABRT, which is never deferred); calling
-// it again changes nothing. A signal the process was started ignoring (nohup) stays ignored.
+// Installs the handler for every ending signal (and ABRT, which is never deferred) that has
+// none of this kind yet. A signal the process was started ignoring (nohup) stays ignored.
 void endCleanlyOnSignals();
 
 // While deferred, the first ending signal is only noted.

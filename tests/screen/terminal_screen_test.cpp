@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/dos/machine.h"
+#include "host/screen/ending_signals.h"
 
 namespace kolra::screen {
 namespace {
@@ -225,9 +227,10 @@ TEST(TerminalScreen, TheDosMachineTurnsTheEndOfInputIntoEsc) {
 }
 
 // A process ended by a signal while the terminal is raw puts the terminal's mode back first,
-// then ends by that same signal.
+// then ends by that same signal: every signal whose default is to end the process.
 TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int signal : endingSignals()) {
+    SCOPED_TRACE(strsignal(signal));
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(::grantpt(master), 0);
@@ -244,6 +247,9 @@ TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
     if (child == 0) {
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
+      // As a program starts: whatever the test runner ignores, the program does not.
+      for (int other : endingSignals())
+        std::signal(other, SIG_DFL);
       const int slave = ::open(slaveName.c_str(), O_RDWR);
       if (slave < 0 || ::dup2(slave, STDIN_FILENO) < 0) ::_exit(10);
       TerminalScreen screen;
@@ -263,7 +269,16 @@ TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
 
     ::kill(child, signal);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int wait = 0; wait < 1000 && ended == 0; ++wait) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) ::usleep(10000);
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);  // a hang is a failure, and the next case still runs
+      ::waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(ended, child) << "the child did not end";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
     termios after{};
     ASSERT_EQ(::tcgetattr(master, &after), 0);
