@@ -34,7 +34,8 @@ std::string nameOf(const std::string& path) {
 bool followLinks(std::string& path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+    if (!S_ISLNK(status.st_mode)) return true;
     std::vector<char> link(static_cast<std::size_t>(PATH_MAX));
     const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return false;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,9 +71,20 @@ pid_t spawnRender(std::vector<std::string> arguments, const fs::path& out, const
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // As a shell starts it: no signal ignored that the test runner happens to ignore.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM})
+    sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  const bool started =
+      posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   return started ? child : -1;
 }
 
@@ -281,6 +293,21 @@ class PngTargetTest : public ::testing::Test {
   fs::path folder_;
 };
 
+// A folder inside `base` whose path is exactly `length` characters long, made if need be.
+fs::path deepFolder(const fs::path& base, std::size_t length) {
+  std::string path = base.string();
+  while (path.size() < length) {
+    const std::size_t part = std::min<std::size_t>(200, length - path.size() - 1);
+    if (part == 0) {  // one character left: no room for a slash and a name
+      path.back() = path.back() == 'd' ? 'e' : 'd';
+      break;
+    }
+    path += "/" + std::string(part, 'd');
+  }
+  fs::create_directories(path);
+  return path;
+}
+
 bool isPng(const fs::path& path) {
   raster::RgbFramebuffer picture;
   std::string error;
@@ -373,6 +400,15 @@ TEST_F(PngTargetTest, BadTargetsAreRefusedBeforeTheRunAndGoodOnesKeepTheirNature
       {"a 256-character name",
        [](const fs::path& f) { return (f / (std::string(252, 'n') + ".png")).string(); }, 2,
        "File name too long", [](const fs::path& f) { return fs::is_empty(f); }},
+      // The temporary file goes into the folder by name, not by a longer path: a folder of 4092
+      // characters takes a file of two, and a path longer than the system takes is refused
+      // before the run.
+      {"a folder of 4092 characters",
+       [](const fs::path& f) { return (deepFolder(f, 4092) / "o").string(); }, 0, "",
+       [](const fs::path& f) { return isPng(deepFolder(f, 4092) / "o"); }},
+      {"a path of 4096 characters",
+       [](const fs::path& f) { return (deepFolder(f, 4092) / "out").string(); }, 2,
+       "File name too long", [](const fs::path& f) { return fs::is_empty(deepFolder(f, 4092)); }},
       {"a missing folder", [](const fs::path& f) { return (f / "none" / "out.png").string(); }, 2,
        "No such file or directory", [](const fs::path& f) { return fs::is_empty(f); }},
       {"an unwritable folder",
@@ -434,28 +470,31 @@ TEST_F(PngTargetTest, AFullFilesystemKeepsTheOldPictureAndSaysWhy) {
   EXPECT_EQ(litter(small), 0);
 }
 
-// The temporary file exists only while the picture is written; a SIGTERM then removes it,
+// The temporary file exists only while the picture is written; a signal then removes it,
 // leaves the old picture alone and ends the tool by that signal.
-TEST_F(PngTargetTest, SigtermWhileWritingLeavesNoTemporaryFile) {
-  std::ofstream(folder_ / "out.png") << "old";
-  const pid_t child =
-      spawnRender({"--steps", "1", "--size", "4000x4000", "--png", (folder_ / "out.png").string()},
-                  folder_ / "stdout", folder_ / "stderr");
-  ASSERT_GT(child, 0);
-  bool seen = false;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!seen && std::chrono::steady_clock::now() < giveUp) {
-    for (const auto& entry : fs::directory_iterator(folder_))
-      seen = seen || entry.path().filename().string().starts_with(".kolra-");
-    if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+TEST_F(PngTargetTest, ASignalWhileWritingLeavesNoTemporaryFile) {
+  for (int signal : {SIGTERM, SIGQUIT, SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::ofstream(folder_ / "out.png") << "old";
+    const pid_t child = spawnRender(
+        {"--steps", "1", "--size", "4000x4000", "--png", (folder_ / "out.png").string()},
+        folder_ / "stdout", folder_ / "stderr");
+    ASSERT_GT(child, 0);
+    bool seen = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < giveUp) {
+      for (const auto& entry : fs::directory_iterator(folder_))
+        seen = seen || entry.path().filename().string().starts_with(".kolra-");
+      if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "the temporary file never appeared";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(slurp(folder_ / "out.png"), "old");
+    EXPECT_EQ(litter(folder_), 0);
   }
-  ::kill(child, SIGTERM);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(seen) << "the temporary file never appeared";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(slurp(folder_ / "out.png"), "old");
-  EXPECT_EQ(litter(folder_), 0);
 }
 
 TEST(RenderTool, ATraceThatCannotBeWrittenIsAFailure) {
