@@ -127,6 +127,9 @@ SdlScreen::SdlScreen(SpeedSetting speed)
 SdlScreen::~SdlScreen() {
   close();
   if (!initialised_) return;
+  // A signal noted meanwhile is the program's to end by (endByPendingSignal); one that comes
+  // from now on ends it at once.
+  deferEndingSignals(false);
   settleXErrors();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also releases what SDL keeps outside its subsystems.
@@ -149,9 +152,9 @@ bool SdlScreen::connect() {
   // The ending signals are the program's (ending_signals.h): this screen hears of them between
   // two steps and turns them into a close; SDL would turn only two into its own quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  deferEndingSignals(true);
   if (!startVideo(failure_)) return false;
   takeXErrors();
+  deferEndingSignals(true);
   initialised_ = true;
   return true;
 }
