@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/png_file.h"
+#include "tests/support/program_start.h"
 #include "tests/support/scratch_folder.h"
 
 extern char** environ;
@@ -71,15 +72,7 @@ pid_t spawnRender(std::vector<std::string> arguments, const fs::path& out, const
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  // As a shell starts it: no signal ignored that the test runner happens to ignore.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM})
-    sigaddset(&defaults, signal);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_t attributes = testing::asAShellStartsIt();
   pid_t child = 0;
   const bool started =
       posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) == 0;
