@@ -124,7 +124,11 @@ bool WholeFile::check(const std::string& path, std::string& why) {
     return false;
   }
   const std::string folderPath = folderOf(target);
-  const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder one may write in but not list is still a folder to write in; it is then only
+  // not flushed after the rename.
+  if (folder < 0 && errno == EACCES)
+    folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) {
     why = reason(errno);
     return false;
@@ -227,7 +231,7 @@ bool WholeFile::commit(std::string& why) {
     temporary_.clear();
   }
   // The rename itself reaches the disk with the folder.
-  if (::fsync(folder_) != 0 && errno != EINVAL) {
+  if (::fsync(folder_) != 0 && errno != EINVAL && errno != EBADF) {
     why = reason(errno);
     return false;
   }
