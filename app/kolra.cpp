@@ -19,6 +19,7 @@
 #include "fullscreen/full_screen.h"
 #include "host/dos/key_words.h"
 #include "host/dos/machine.h"
+#include "host/raster/framebuffer.h"
 #include "host/screen/ending_signals.h"
 #include "host/screen/pacer.h"
 #include "host/screen/sdl/sdl_screen.h"
@@ -49,7 +50,10 @@ int endingCleanlyWithoutMemory(const char* picture, Run run) {
   try {
     return run();
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kolra: not enough memory for %s\n", picture);
+    if (kolra::raster::pictureAllocationFailed())
+      std::fprintf(stderr, "kolra: not enough memory for %s\n", picture);
+    else
+      std::fprintf(stderr, "kolra: not enough memory\n");
     return 1;
   }
 }

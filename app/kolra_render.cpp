@@ -18,6 +18,7 @@
 #include "app/render_options.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
+#include "host/raster/framebuffer.h"
 #include "host/screen/ending_signals.h"
 #include "host/screen/headless_screen.h"
 #include "host/win/probes.h"
@@ -245,10 +246,15 @@ int main(int argc, char** argv) {
     status = options.fullScreen ? runFullScreen(options, traceOut, target, request)
                                 : runWindowed(options, traceOut, target, request);
   } catch (const std::bad_alloc&) {
-    // The largest sizes the command line allows need gigabytes of picture.
+    // The largest sizes the command line allows need gigabytes of picture; with far less
+    // memory than the tool needs, something else may be what could not be had.
     std::fflush(stdout);
-    std::fprintf(stderr, "kolra-render: not enough memory for a %dx%d picture (asked for by %s)\n",
-                 request.width, request.height, request.what.c_str());
+    if (kolra::raster::pictureAllocationFailed())
+      std::fprintf(stderr,
+                   "kolra-render: not enough memory for a %dx%d picture (asked for by %s)\n",
+                   request.width, request.height, request.what.c_str());
+    else
+      std::fprintf(stderr, "kolra-render: not enough memory\n");
     return 1;
   }
   // The runs check the trace themselves; this catches only what the end of the run printed.

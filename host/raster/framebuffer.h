@@ -10,6 +10,13 @@ namespace kolra::raster {
 // Pictures are the only large allocations: one that cannot be had is always a bad_alloc the
 // program can answer with a line, also where the allocator itself would rather end the process
 // (a sanitizer's, which fails only the allocations that ask to be failed).
+// Whether the allocation that failed last was a picture's, so that a message names the
+// picture only when it was the culprit.
+inline bool& pictureAllocationFailed() {
+  static bool failed = false;
+  return failed;
+}
+
 template <class T>
 struct PictureAllocator {
   using value_type = T;
@@ -17,8 +24,10 @@ struct PictureAllocator {
   template <class U>
   PictureAllocator(const PictureAllocator<U>&) {}
   T* allocate(std::size_t count) {
-    if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* memory = ::operator new(count * sizeof(T), std::nothrow);
+    void* memory = count <= static_cast<std::size_t>(-1) / sizeof(T)
+                       ? ::operator new(count * sizeof(T), std::nothrow)
+                       : nullptr;
+    pictureAllocationFailed() = memory == nullptr;
     if (memory == nullptr) throw std::bad_alloc();
     return static_cast<T*>(memory);
   }
