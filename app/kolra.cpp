@@ -164,11 +164,7 @@ int ending(int status) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  kolra::screen::endCleanlyOnSignals();
-  kolra::screen::endQuietlyWhenOutOfMemory("kolra");
+int run(int argc, char** argv) {
   kolra::screen::SpeedParseResult speed =
       kolra::screen::parseSpeedSetting(std::getenv("KOLRA_SPEED"));
   if (!speed.setting) {
@@ -190,4 +186,18 @@ int main(int argc, char** argv) {
       break;
   }
   return ending(runWindowed(*speed.setting));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kolra::screen::endCleanlyOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What the program needs besides its pictures, at a limit so tight that even that fails.
+    std::fprintf(stderr, "kolra: not enough memory\n");
+    return 1;
+  }
 }

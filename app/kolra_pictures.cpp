@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,11 +199,7 @@ int makeMenuBar(const std::string& path) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  kolra::screen::endCleanlyOnSignals();
-  kolra::screen::endQuietlyWhenOutOfMemory("kolra-pictures");
+int run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.size() == 3 && arguments[0] == "icon")
     return makeIcon(arguments[1], std::string(arguments[2]));
@@ -210,4 +207,16 @@ int main(int argc, char** argv) {
     return makeMenuBar(std::string(arguments[1]));
   std::fprintf(stderr, "usage: kolra-pictures icon SIZE FILE | menu-bar FILE\n");
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kolra::screen::endCleanlyOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra-pictures");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory");
+  }
 }

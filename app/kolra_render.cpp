@@ -189,12 +189,8 @@ bool holdStandardDescriptors() {
   return outputOpen;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const bool outputOpen = holdStandardDescriptors();
-  kolra::app::removeTemporaryFilesOnSignals();
-  kolra::screen::endQuietlyWhenOutOfMemory("kolra-render");
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   kolra::app::ParsedRenderOptions parsed = kolra::app::parseRenderOptions(arguments);
   if (parsed.help) {
@@ -260,4 +256,19 @@ int main(int argc, char** argv) {
   // The runs check the trace themselves; this catches only what the end of the run printed.
   if (status == 0 && !traceWritten(options.trace)) return 1;
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kolra::app::removeTemporaryFilesOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra-render");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What the tool needs besides the picture, at a limit so tight that even that fails.
+    std::fflush(stdout);
+    std::fprintf(stderr, "kolra-render: not enough memory\n");
+    return 1;
+  }
 }

@@ -77,8 +77,8 @@ inline OverlayBox overlayBox(int pictureTop, int outputHeight, std::string_view 
   const int cell = std::max(2, outputHeight / 120);
   const int margin = 2 * cell;
   const int columns = forEachOverlayCell(label, [](int, int) {});
-  return {margin, std::max(pictureTop, 0) + margin, (columns + 2) * cell,
-          (kGlyphHeight + 2) * cell, cell};
+  return {margin, std::max(pictureTop, 0) + margin, (columns + 2) * cell, (kGlyphHeight + 2) * cell,
+          cell};
 }
 
 }  // namespace kolra::screen

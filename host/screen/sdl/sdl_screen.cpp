@@ -36,6 +36,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -152,6 +153,17 @@ bool SdlScreen::connect() {
   // The ending signals are the program's (ending_signals.h): this screen hears of them between
   // two steps and turns them into a close; SDL would turn only two into its own quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The display libraries do not all survive running out of memory while they start (the X
+  // library asserts in its reply handling and aborts the process): with less room than they
+  // take, the display is not opened at all.
+  constexpr std::size_t kRoomToStart = std::size_t{4} << 20;
+  void* room = std::malloc(kRoomToStart);
+  std::free(room);
+  if (room == nullptr) {
+    failure_ = "not enough memory to open the display";
+    return false;
+  }
+  takeXErrors();
   if (!startVideo(failure_)) return false;
   takeXErrors();
   deferEndingSignals(true);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/screen/ending_signals.h"
+#include "host/screen/sdl/sdl_desktop.h"
 #include "host/screen/shown_text.h"
 
 namespace kolra::screen {
@@ -26,7 +27,8 @@ void say(const std::string& line) {
   const std::string text = "kolra: " + line + "\n";
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t written = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    const ssize_t written =
+        ::write(standardErrorForMessages(), text.data() + done, text.size() - done);
     if (written <= 0) break;
     done += static_cast<std::size_t>(written);
   }
@@ -60,11 +62,11 @@ int onXIOError(Display* display) {
 }  // namespace
 
 void takeXErrors() {
+  XSetErrorHandler(onXError);
+  XSetIOErrorHandler(onXIOError);
   const char* driver = SDL_GetCurrentVideoDriver();
   if (taken || driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   taken = true;
-  XSetErrorHandler(onXError);
-  XSetIOErrorHandler(onXIOError);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 

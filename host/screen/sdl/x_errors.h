@@ -15,8 +15,9 @@ union SDL_Event;
 
 namespace kolra::screen {
 
-// Puts the handlers in place for the whole process when SDL's video runs on X, and has SDL
-// hand over the X events it does not translate; calling it again changes nothing.
+// Puts the handlers in place for the whole process, on top of any other (before SDL's video
+// starts, for what the X library meets while it starts, and again after); once SDL's video
+// runs on X, SDL also hands over the X events it does not translate.
 void takeXErrors();
 // The window SDL made for the screen, whose end by another program is watched.
 void watchOwnWindow(SDL_Window* window);
