@@ -1,7 +1,8 @@
 // kolra: picks the build as the platforms did, by how the program was started, and wires the
 // real screen, the platform stand-in and the front end of that build together. The command
-// line is ignored whatever it holds, but by the screensaver build, whose daemon passes the
-// options of its settings dialog.
+// line is ignored whatever it holds, but for --help and --version, which print and end before
+// anything is opened, and by the screensaver build, whose daemon passes the options of its
+// settings dialog.
 
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <string_view>
 
 #include "app/build_choice.h"
+#include "app/clip_writer.h"
+#include "app/icon_design.h"
 #include "app/screensaver_options.h"
 #include "app/screenshot_writer.h"
 #include "fullscreen/full_screen.h"
@@ -31,6 +34,50 @@
 #include "windowed/windowed.h"
 
 namespace {
+
+constexpr std::string_view kUsage =
+    "usage: kolra | kolra-fullscreen | kolra --help | kolra --version\n"
+    "\n"
+    "Fills the screen with endlessly evolving symmetric figures. How kolra is started picks\n"
+    "the build, never its command line, which the desktop builds ignore:\n"
+    "  with DISPLAY or WAYLAND_DISPLAY set        the windowed build\n"
+    "  on a text console, or as kolra-fullscreen  the full-screen build\n"
+    "  with XSCREENSAVER_WINDOW set               the full-screen build in that window\n"
+    "\n"
+    "  --help                    print this and end\n"
+    "  --version                 print the version and end\n"
+    "\n"
+    "The screensaver build takes the options its daemon's settings dialog writes, with one\n"
+    "dash or two:\n"
+    "  --speed F                 the starting speed, 0.01 to 1000 or max, as KOLRA_SPEED\n"
+    "  --family pixel|rect|oval  the family the figures start with (default pixel)\n"
+    "  --root, --window          the daemon's own; they change nothing\n"
+    "  --window-id ID            the window to draw in, in place of XSCREENSAVER_WINDOW\n"
+    "\n"
+    "Keys: F1 ... F9 as the menu buttons; full-screen also Space, Left, Right and Esc (quit).\n"
+    "The screen's own: Ctrl+F11 slower, Ctrl+F12 faster, Alt+Pause pause, Ctrl+F5 screenshot,\n"
+    "Alt+Enter borderless window. KOLRA_SPEED sets the starting speed (0.01 to 1000, or max).\n"
+    "\n"
+    "Exit status: 0 when the program ends normally; 1 when the full-screen build has neither\n"
+    "a display nor a terminal, the screensaver window is not one, or the picture does not\n"
+    "fit in memory; 2 for a bad KOLRA_SPEED or screensaver option; 255 when the windowed\n"
+    "build finds no display.\n"
+    "\n"
+    "man kolra tells the whole story; kolra-render makes stills without a display.\n";
+
+// --help or --version anywhere on the command line: printed, and nothing else happens.
+std::optional<int> answeredQuestion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument != "--help" && argument != "--version") continue;
+    if (argument == "--help")
+      std::fputs(kUsage.data(), stdout);
+    else
+      std::fputs("kolra " KOLRA_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  return std::nullopt;
+}
 
 const char* environment(const char* name) {
   const char* value = std::getenv(name);
@@ -58,8 +105,9 @@ int endingCleanlyWithoutMemory(const char* picture, Run run) {
   }
 }
 
-// On a desktop the program's window shows the icon its executable carries, and the screen's
-// screenshot key saves PNG pictures.
+// On a desktop the program's window shows the icon its executable carries, offering its larger
+// sizes too, the screen's screenshot key saves PNG pictures and its recording key records MP4
+// clips.
 void equip(kolra::screen::SdlScreen& screen) {
   const kolra::win::ResourceEntry* entry = kolra::win::findResource(
       kolra::resources::embeddedResources(), kolra::win::ResourceType::icon, "Kolra");
@@ -68,11 +116,18 @@ void equip(kolra::screen::SdlScreen& screen) {
   if (icon) {
     const auto count = static_cast<std::size_t>(icon->width()) * icon->height();
     screen.setIcon(icon->width(), icon->height(), {icon->data(), icon->data() + count});
+    // The larger sizes the launchers have, drawn from the same design.
+    for (int size : {48, 64, 128})
+      screen.addIconSize(size, size, kolra::app::drawDesignedIcon(size, 4));
   }
   static const kolra::screen::Screenshots screenshots(
       kolra::app::pngPictureWriter(),
       [](const std::string& line) { std::fprintf(stderr, "kolra: %s\n", line.c_str()); });
   screen.setScreenshots(&screenshots);
+  static kolra::screen::Recorder recorder(
+      kolra::app::mp4ClipStarter(), ".mp4",
+      [](const std::string& line) { std::fprintf(stderr, "kolra: %s\n", line.c_str()); });
+  screen.setRecorder(&recorder);
 }
 
 // A window another program destroyed ended the run; that is no end the user asked for.
@@ -165,6 +220,7 @@ int ending(int status) {
 }
 
 int run(int argc, char** argv) {
+  if (const std::optional<int> status = answeredQuestion(argc, argv)) return *status;
   kolra::screen::SpeedParseResult speed =
       kolra::screen::parseSpeedSetting(std::getenv("KOLRA_SPEED"));
   if (!speed.setting) {

@@ -3,17 +3,19 @@
 //
 //   kolra-pictures icon SIZE FILE   the icon at SIZE x SIZE pixels, as an RGBA PNG; the build
 //                                   makes the launcher's icons with it
+//   kolra-pictures icon-svg FILE    the icon as a scalable SVG
 //   kolra-pictures menu-bar FILE    the windowed build's menu bar with its nine buttons in one
 //                                   row, as the window shows it
 //
-// The icon is resampled by area: each target pixel takes the source pixels it covers, in
-// proportion to how much of each it covers, weighted by their alpha. Whole multiples of the
-// icon's size therefore come out as blocks of its own pixels and no colour is invented
-// there; other sizes blend only along the blocks' edges.
+// Up to the executable's own 32 pixels the icon is resampled from it by area: each target
+// pixel takes the source pixels it covers, in proportion to how much of each it covers,
+// weighted by their alpha. Larger sizes, and the SVG, are drawn from the icon's design
+// (icon_design.h) at their own size, since blocks of the small icon's pixels look coarse.
 
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/icon_design.h"
 #include "app/png_file.h"
 #include "host/screen/ending_signals.h"
 #include "host/screen/headless_screen.h"
@@ -166,8 +169,28 @@ int makeIcon(std::string_view sizeText, const std::string& path) {
       entry ? kolra::win::parseIcon(entry->bytes) : std::nullopt;
   if (!icon) return fail("the executable's icon cannot be read");
   std::string message;
-  if (!writeRgbaPng(resample(*icon, size), path, message)) return fail(message);
+  if (size <= icon->width()) {
+    if (!writeRgbaPng(resample(*icon, size), path, message)) return fail(message);
+    return 0;
+  }
+  const std::vector<std::uint32_t> drawn = kolra::app::drawDesignedIcon(size);
+  RgbFramebuffer picture(size, size);
+  for (int y = 0; y < size; ++y)
+    std::copy_n(drawn.begin() + static_cast<std::ptrdiff_t>(y) * size, size, picture.row(y));
+  if (!writeRgbaPng(picture, path, message)) return fail(message);
   return 0;
+}
+
+int makeSvgIcon(const std::string& path) {
+  const std::string temporary = path + ".part";
+  const std::string svg = kolra::app::designedIconSvg();
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return 0;
+  const std::string reason = std::strerror(errno);
+  std::remove(temporary.c_str());
+  return fail("cannot write '" + path + "': " + reason);
 }
 
 int makeMenuBar(const std::string& path) {
@@ -203,9 +226,11 @@ int run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.size() == 3 && arguments[0] == "icon")
     return makeIcon(arguments[1], std::string(arguments[2]));
+  if (arguments.size() == 2 && arguments[0] == "icon-svg")
+    return makeSvgIcon(std::string(arguments[1]));
   if (arguments.size() == 2 && arguments[0] == "menu-bar")
     return makeMenuBar(std::string(arguments[1]));
-  std::fprintf(stderr, "usage: kolra-pictures icon SIZE FILE | menu-bar FILE\n");
+  std::fprintf(stderr, "usage: kolra-pictures icon SIZE FILE | icon-svg FILE | menu-bar FILE\n");
   return 2;
 }
 

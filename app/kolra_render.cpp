@@ -15,7 +15,9 @@
 
 #include "app/picture_memory.h"
 #include "app/png_file.h"
+#include "app/render_clip.h"
 #include "app/render_options.h"
+#include "app/video_file.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
 #include "host/raster/framebuffer.h"
@@ -70,12 +72,22 @@ void scheduleKey(kolra::screen::HeadlessScreen& screen, const ScriptEvent& event
   screen.schedule(event.step, [event] { return keyEvent(InputEvent::Type::keyUp, event); });
 }
 
-// After the program has ended with `status`: the trace is flushed and the last picture
-// written, row by row from where the host keeps it; a trace or picture that cannot be written
-// turns a success into a failure.
-int finishRun(int status, bool tracing, kolra::app::PngFile* png, int width, int height,
-              const kolra::app::RowFiller& rows) {
-  if (!traceWritten(tracing)) return status == 0 ? 1 : status;
+// After the program has ended with `status`: the trace is flushed, the clip ended and the last
+// picture written, row by row from where the host keeps it; a trace, clip or picture that
+// cannot be written turns a success into a failure.
+int finishRun(int status, bool tracing, kolra::app::PngFile* png, kolra::app::RenderClip* clip,
+              int width, int height, const kolra::app::RowFiller& rows) {
+  if (!traceWritten(tracing)) {
+    if (clip) clip->abandon();
+    return status == 0 ? 1 : status;
+  }
+  if (clip) {
+    std::string error;
+    if (!clip->finish(width, height, rows, error)) {
+      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+      return status == 0 ? 1 : status;
+    }
+  }
   if (png) {
     std::string error;
     if (!png->write(width, height, rows, error)) {
@@ -88,9 +100,10 @@ int finishRun(int status, bool tracing, kolra::app::PngFile* png, int width, int
 
 // Each build writes its own trace lines to `traceOut` when it is set.
 int runWindowed(const RenderOptions& options, std::FILE* traceOut, kolra::app::PngFile* png,
-                PictureRequest& request) {
+                kolra::app::RenderClip* clip, PictureRequest& request) {
   kolra::screen::HeadlessScreen screen(
-      {.steps = options.steps, .ending = kolra::screen::Ending::closeWindow});
+      {.steps = options.steps, .ending = kolra::screen::Ending::closeWindow, .watcher = clip});
+  if (clip) clip->attach(screen);
   std::optional<kolra::win::TraceWriter> trace;
   if (traceOut) trace.emplace(traceOut);
   kolra::win::System system(screen, kolra::resources::embeddedResources(),
@@ -130,17 +143,19 @@ int runWindowed(const RenderOptions& options, std::FILE* traceOut, kolra::app::P
   }
   const int status = kolra::windowed::runWindowed(system);
   const kolra::raster::RgbFramebuffer& picture = inspect.lastClientPicture();
-  return finishRun(status, traceOut != nullptr, png, picture.width(), picture.height(),
+  return finishRun(status, traceOut != nullptr, png, clip, picture.width(), picture.height(),
                    kolra::app::rowsOf(picture));
 }
 
 int runFullScreen(const RenderOptions& options, std::FILE* traceOut, kolra::app::PngFile* png,
-                  PictureRequest&) {
+                  kolra::app::RenderClip* clip, PictureRequest&) {
   kolra::screen::HeadlessScreen screen({.steps = options.steps,
                                         .ending = kolra::screen::Ending::pressEscape,
                                         .graphics = !options.noGraphics,
                                         .fullScreenWidth = options.width,
-                                        .fullScreenHeight = options.height});
+                                        .fullScreenHeight = options.height,
+                                        .watcher = clip});
+  if (clip) clip->attach(screen);
   std::optional<kolra::dos::TraceWriter> trace;
   if (traceOut) trace.emplace(traceOut);
   kolra::dos::Machine machine(screen,
@@ -160,7 +175,7 @@ int runFullScreen(const RenderOptions& options, std::FILE* traceOut, kolra::app:
   // Palette indices become colours one row at a time, as the PNG asks for them.
   const kolra::raster::IndexFramebuffer& indices = machine.lastScreenIndices();
   const kolra::dos::Palette& palette = machine.palette();
-  return finishRun(status, traceOut != nullptr, png, indices.width(), indices.height(),
+  return finishRun(status, traceOut != nullptr, png, clip, indices.width(), indices.height(),
                    [&](int y, std::span<std::uint8_t> rgb) {
                      const std::uint8_t* row = indices.row(y);
                      for (int x = 0; x < indices.width(); ++x) {
@@ -224,6 +239,15 @@ int run(int argc, char** argv) {
     std::string error;
     png.emplace();
     if (!png->open(*options.png, error)) {
+      std::fprintf(stderr, "kolra-render: %s%s\n", error.c_str(),
+                   kolra::app::kRenderHelpPointer.data());
+      return 2;
+    }
+  }
+  kolra::app::VideoFile video;
+  if (options.video) {
+    std::string error;
+    if (!video.open("--video", *options.video, error)) {
       std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
       return 2;
     }
@@ -237,10 +261,20 @@ int run(int argc, char** argv) {
   PictureRequest request{
       "--size " + std::to_string(options.width) + "x" + std::to_string(options.height),
       options.width, options.height};
+  std::optional<kolra::app::RenderClip> clip;
   int status = 0;
   try {
-    status = options.fullScreen ? runFullScreen(options, traceOut, target, request)
-                                : runWindowed(options, traceOut, target, request);
+    if (options.video) {
+      clip.emplace(video, options, ::isatty(STDERR_FILENO) == 1);
+      std::string error;
+      if (!clip->begin(error)) {
+        std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    kolra::app::RenderClip* recording = clip ? &*clip : nullptr;
+    status = options.fullScreen ? runFullScreen(options, traceOut, target, recording, request)
+                                : runWindowed(options, traceOut, target, recording, request);
   } catch (const std::bad_alloc&) {
     // The largest sizes the command line allows need gigabytes of picture; with far less
     // memory than the tool needs, something else may be what could not be had.

@@ -107,16 +107,43 @@ void removeTemporaryFilesOnSignals() {
   screen::endCleanlyOnSignals();
 }
 
-bool PngFile::open(const std::string& path, std::string& error) {
-  ready_ = false;
+bool WholeFile::check(std::string_view option, const std::string& path, std::string& error) {
+  option_ = option;
   shown_ = screen::shownText(path);
   std::string why;
-  if (!file_.check(path, why)) {
-    error = "--png: cannot write '" + shown_ + "': " + why;
-    return false;
+  ready_ = file_.check(path, why);
+  if (!ready_) error = failure(why);
+  return ready_;
+}
+
+std::string WholeFile::failure(const std::string& why) const {
+  return option_ + ": cannot write '" + shown_ + "': " + why;
+}
+
+int WholeFile::begin(std::string& error) {
+  if (!ready_) {
+    error = failure("not checked before the run");
+    return -1;
   }
-  ready_ = true;
-  return true;
+  std::string why;
+  const int descriptor = file_.begin(why);
+  if (descriptor < 0) error = failure(why);
+  return descriptor;
+}
+
+void WholeFile::abandon(int) {
+  file_.abandon();
+}
+
+bool WholeFile::finish(int, std::string& error) {
+  std::string why;
+  if (file_.commit(why)) return true;
+  error = failure(why);
+  return false;
+}
+
+bool PngFile::open(const std::string& path, std::string& error) {
+  return file_.check("--png", path, error);
 }
 
 bool PngFile::write(const raster::RgbFramebuffer& picture, std::string& error) {
@@ -124,28 +151,30 @@ bool PngFile::write(const raster::RgbFramebuffer& picture, std::string& error) {
 }
 
 bool PngFile::write(int width, int height, const RowFiller& rows, std::string& error) {
-  auto fail = [&](const std::string& why) {
-    error = "--png: cannot write '" + shown_ + "': " + why;
+  if (!file_.ready()) {
+    error = file_.failure("not checked before the run");
     return false;
-  };
-  if (!ready_) return fail("not checked before the run");
-  if (width < 1 || height < 1) return fail("the picture is empty");
+  }
+  if (width < 1 || height < 1) {
+    error = file_.failure("the picture is empty");
+    return false;
+  }
+  const int descriptor = file_.begin(error);
+  if (descriptor < 0) return false;
   std::string why;
-  const int descriptor = file_.begin(why);
-  if (descriptor < 0) return fail(why);
   bool written = false;
   try {
     written = writePng(descriptor, width, height, rows, why);
   } catch (...) {
-    file_.abandon();
+    file_.abandon(descriptor);
     throw;
   }
   if (!written) {
-    file_.abandon();
-    return fail(why);
+    file_.abandon(descriptor);
+    error = file_.failure(why);
+    return false;
   }
-  if (!file_.commit(why)) return fail(why);
-  return true;
+  return file_.finish(descriptor, error);
 }
 
 bool readPng(const std::string& path, raster::RgbFramebuffer& picture, std::string& error) {

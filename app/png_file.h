@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "host/raster/framebuffer.h"
 #include "host/screen/whole_file.h"
@@ -26,6 +27,39 @@ using RowFiller = std::function<void(int y, std::span<std::uint8_t> rgb)>;
 // The rows of a 0x00RRGGBB picture; it must outlive the filler.
 RowFiller rowsOf(const raster::RgbFramebuffer& picture);
 
+// A file written completely or not at all, in place of a regular file only, for the tool's
+// options: screen::WholeFile with the messages of an option. check() refuses a target before
+// the run; begin() makes the temporary file in the target's folder (removed by an end by
+// signal); finish() flushes it to disk and renames it over the target; abandon(), or the
+// destructor, removes it.
+class WholeFile {
+ public:
+  WholeFile() = default;
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+
+  // `option` names the file in messages ("--png").
+  bool check(std::string_view option, const std::string& path, std::string& error);
+  bool ready() const { return ready_; }
+  // The descriptor of a new temporary file, or -1 with a one-line reason.
+  int begin(std::string& error);
+  // The temporary file's path while it is being written.
+  std::string temporaryPath() const { return file_.temporaryPath(); }
+  // Closes the descriptor begin() gave and puts the file in place; false with a reason (and no
+  // file left).
+  bool finish(int descriptor, std::string& error);
+  // Closes the descriptor begin() gave and removes the temporary file.
+  void abandon(int descriptor);
+  // "OPTION: cannot write 'PATH': WHY".
+  std::string failure(const std::string& why) const;
+
+ private:
+  std::string option_;
+  std::string shown_;  // the path as given, for messages
+  screen::WholeFile file_;
+  bool ready_ = false;
+};
+
 class PngFile {
  public:
   // Checks that `path` can take a picture; false with a one-line reason when it cannot. Nothing
@@ -37,9 +71,7 @@ class PngFile {
   bool write(const raster::RgbFramebuffer& picture, std::string& error);
 
  private:
-  std::string shown_;  // the path as given, for messages
-  screen::WholeFile file_;
-  bool ready_ = false;
+  WholeFile file_;
 };
 
 // Installs the handlers that remove a temporary file being written and then end the process by

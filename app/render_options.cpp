@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace kolra::app {
@@ -132,8 +134,86 @@ std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std
   return result;
 }
 
-constexpr std::string_view kOptionNames[] = {"--fullscreen", "--no-graphics", "--trace",  "--size",
-                                             "--colours",    "--steps",       "--script", "--png"};
+constexpr std::string_view kOptionNames[] = {
+    "--fullscreen", "--no-graphics", "--trace", "--size", "--colours", "--steps",
+    "--script",     "--png",         "--video", "--fps",  "--speed",   "--seconds"};
+// The options of kOptionNames that take no value; every other one takes one, as the next
+// argument or after '=' in the same one.
+constexpr std::string_view kFlagNames[] = {"--fullscreen", "--no-graphics", "--trace"};
+
+bool isOption(std::string_view name) {
+  return std::find(std::begin(kOptionNames), std::end(kOptionNames), name) !=
+         std::end(kOptionNames);
+}
+
+bool isFlag(std::string_view name) {
+  return std::find(std::begin(kFlagNames), std::end(kFlagNames), name) != std::end(kFlagNames);
+}
+
+// Edits (insertions, deletions, substitutions, swaps of neighbours) between two names.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The known option a mistyped one most likely meant: the one that it begins (--full), or
+// the nearest within two edits (--step, --colors, -steps), else none.
+std::optional<std::string_view> nearestOption(std::string_view name) {
+  std::vector<std::string_view> known(std::begin(kOptionNames), std::end(kOptionNames));
+  known.push_back("--help");
+  std::optional<std::string_view> begun;
+  int begunCount = 0;
+  if (name.size() >= 4)
+    for (std::string_view option : known)
+      if (option.starts_with(name)) {
+        begun = option;
+        ++begunCount;
+      }
+  if (begunCount == 1) return begun;
+  std::optional<std::string_view> nearest;
+  std::size_t best = 3;
+  for (std::string_view option : known) {
+    const std::size_t distance = editDistance(name, option);
+    if (distance < best) {
+      best = distance;
+      nearest = option;
+    }
+  }
+  return nearest;
+}
+
+// The longest clip --seconds asks for: a day.
+constexpr double kMaxSeconds = 86400;
+
+// A decimal number of seconds, more than 0 and at most kMaxSeconds.
+std::optional<double> parseSeconds(std::string_view text) {
+  // Digits with at most one decimal point, read in the C locale's terms.
+  std::size_t points = 0;
+  std::size_t digits = 0;
+  for (char c : text) {
+    if (c == '.')
+      ++points;
+    else if (c >= '0' && c <= '9')
+      ++digits;
+    else
+      return std::nullopt;
+  }
+  if (digits == 0 || points > 1 || text.size() > 32) return std::nullopt;
+  const double value = std::strtod(std::string(text).c_str(), nullptr);
+  if (!(value > 0) || value > kMaxSeconds) return std::nullopt;
+  return value;
+}
 
 std::string keyName(Key key) {
   for (const NamedKey& named : kNamedKeys)
@@ -162,6 +242,10 @@ std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, bool 
 }
 
 }  // namespace
+
+std::int64_t clipFrames(double seconds, int fps) {
+  return static_cast<std::int64_t>(std::llround(seconds * fps));
+}
 
 std::vector<std::string> renderArguments(const RenderOptions& options) {
   std::vector<std::string> arguments;
@@ -204,12 +288,28 @@ std::vector<std::string> renderArguments(const RenderOptions& options) {
   }
   if (options.trace) arguments.emplace_back("--trace");
   if (options.png) arguments.insert(arguments.end(), {"--png", *options.png});
+  if (options.video) {
+    arguments.insert(arguments.end(), {"--video", *options.video});
+    arguments.insert(arguments.end(), {"--fps", std::to_string(options.fps)});
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.17g", options.speed.factor);
+    arguments.insert(arguments.end(), {"--speed", factor});
+    if (options.seconds) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.17g", *options.seconds);
+      // The steps were the parser's own stand-in for "until the clip is done".
+      arguments.erase(std::find(arguments.begin(), arguments.end(), "--steps"),
+                      std::find(arguments.begin(), arguments.end(), "--steps") + 2);
+      arguments.insert(arguments.end(), {"--seconds", seconds});
+    }
+  }
   return arguments;
 }
 
 std::string_view renderUsage() {
   return "usage: kolra-render [--fullscreen] [--size WxH] [--colours N] [--no-graphics]\n"
          "                    --steps N [--script EVENTS] [--trace] [--png FILE]\n"
+         "                    [--video FILE [--fps N] [--speed F] [--seconds S]]\n"
          "\n"
          "Runs kolra's windowed build (or with --fullscreen its full-screen build) without a\n"
          "display for N animation steps, then writes the final picture and the drawing calls.\n"
@@ -219,13 +319,26 @@ std::string_view renderUsage() {
          "                   default 640x480\n"
          "  --colours N      full-screen: colours of the graphics mode, 1 to 256; default 16\n"
          "  --no-graphics    full-screen: no graphics mode; every call is made, nothing drawn\n"
-         "  --steps N        end after N steps, 0 to 2147483647 (required)\n"
+         "  --steps N        end after N steps, 0 to 2147483647 (required, but for --seconds)\n"
          "  --script EVENTS  user events, below\n"
          "  --trace          print every drawing call on standard output, below\n"
          "  --png FILE       write the final picture: the client area, or the whole screen in\n"
          "                   its palette colours; written completely or not at all, and only\n"
          "                   in place of a regular file (a symbolic link is followed)\n"
+         "  --video FILE     write a clip of the run as a screen at the emulated pace shows it,\n"
+         "                   the picture as --png has it, under the same rules as --png; the\n"
+         "                   format follows the name: .mp4 H.264 (4:2:0, for browsers and\n"
+         "                   phones), .webm VP9 (4:2:0), .mkv FFV1 (lossless), .gif (a palette\n"
+         "                   of the picture's own colours, exact up to 256); an odd size gets\n"
+         "                   a black column or row added for .mp4 and .webm. A progress line\n"
+         "                   shows on standard error when it is a terminal\n"
+         "  --fps N          frames a second of emulated time, 1 to 120; default 30\n"
+         "  --speed F        the emulated machine's speed as KOLRA_SPEED gives it, 0.01 to\n"
+         "                   1000 (not max); default 1\n"
+         "  --seconds S      with --video, in place of --steps: end after S seconds of\n"
+         "                   emulated time (S x N frames), up to 86400\n"
          "  --help, -h       print this and end\n"
+         "An option's value may also follow it after '=': --steps=5000.\n"
          "\n"
          "EVENTS: K:EVENT items separated by commas, each delivered after step K (0: before the\n"
          "first step), those of one step in the order given. EVENT is\n"
@@ -240,11 +353,13 @@ std::string_view renderUsage() {
          "(windowed) or a palette index (full-screen):\n"
          "  title TEXT | pixel X Y COLOUR | rect X1 Y1 X2 Y2 COLOUR | ellipse X1 Y1 X2 Y2 COLOUR\n"
          "\n"
-         "Exit status: 0 after a normal run; 1 when the run fails (the picture or the trace\n"
-         "cannot be written, or the picture held in memory); 2 for a bad argument, before\n"
-         "anything runs: an unknown or repeated option, a bad value, or a --png target that\n"
-         "is not a regular file or cannot be made.\n"
+         "Exit status: 0 after a normal run; 1 when the run fails (the picture, the clip or\n"
+         "the trace cannot be written, or the picture held in memory); 2 for a bad argument,\n"
+         "before anything runs: an unknown or repeated option, a bad value, or a --png or\n"
+         "--video target that is not a regular file, has an unknown extension or cannot be\n"
+         "made.\n"
          "\n"
+         "A 10-second clip: kolra-render --seconds 10 --script 0:F6,0:F2 --video enlace.mp4\n"
          "Example: kolra-render --steps 5000 --script 0:F6,0:F2 --png enlace.png\n";
 }
 
@@ -258,22 +373,33 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
   std::vector<std::string_view> seen;
 
   auto fail = [&](std::string message) {
-    parsed.error = std::move(message);
+    parsed.error = std::move(message) + std::string(kRenderHelpPointer);
     return parsed;
   };
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
+    const std::string_view given = arguments[i];
+    std::string_view argument = given;
+    // --option=value is --option value in one argument.
+    std::optional<std::string_view> joined;
+    if (const auto equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string_view::npos) {
+      joined = argument.substr(equals + 1);
+      argument = argument.substr(0, equals);
+    }
     auto value = [&]() -> std::optional<std::string_view> {
+      if (joined) return joined;
       if (i + 1 >= arguments.size()) return std::nullopt;
       return arguments[++i];
     };
-    if (argument == "--help" || argument == "-h") {
+    if ((argument == "--help" || argument == "-h") && !joined) {
       parsed.help = true;
       return parsed;
     }
-    if (std::find(std::begin(kOptionNames), std::end(kOptionNames), argument) !=
-        std::end(kOptionNames)) {
+    if (isOption(argument)) {
+      if (joined && isFlag(argument))
+        return fail(std::string(argument) + ": takes no value, got '" + screen::shownText(given) +
+                    "'");
       if (std::find(seen.begin(), seen.end(), argument) != seen.end())
         return fail(screen::shownText(argument) + ": given more than once");
       seen.push_back(argument);
@@ -318,11 +444,67 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto text = value();
       if (!text || text->empty()) return fail("--png: missing value FILE");
       options.png = std::string(*text);
+    } else if (argument == "--video") {
+      auto text = value();
+      if (!text || text->empty()) return fail("--video: missing value FILE");
+      options.video = std::string(*text);
+    } else if (argument == "--fps") {
+      auto text = value();
+      if (!text) return fail("--fps: missing value N");
+      auto fps = parseNumber(*text, 1, 120);
+      if (!fps)
+        return fail("--fps: expected a number from 1 to 120, got '" + screen::shownText(*text) +
+                    "'");
+      options.fps = static_cast<int>(*fps);
+    } else if (argument == "--speed") {
+      auto text = value();
+      if (!text) return fail("--speed: missing value F");
+      const std::string copy(*text);
+      screen::SpeedParseResult speed = copy.find('\0') == std::string::npos
+                                           ? screen::parseSpeedSetting(copy.c_str())
+                                           : screen::SpeedParseResult{};
+      if (!speed.setting)
+        return fail("--speed: expected a factor from 0.01 to 1000, got '" +
+                    screen::shownText(*text) + "'");
+      // Without a pace the whole run would fall into the first frame.
+      if (speed.setting->unlimited)
+        return fail("--speed: a clip needs a pace; 'max' has none, give a factor");
+      options.speed = *speed.setting;
+    } else if (argument == "--seconds") {
+      auto text = value();
+      if (!text) return fail("--seconds: missing value S");
+      auto seconds = parseSeconds(*text);
+      if (!seconds)
+        return fail("--seconds: expected a number of seconds above 0 and up to 86400, got '" +
+                    screen::shownText(*text) + "'");
+      options.seconds = *seconds;
     } else {
-      return fail("unknown argument '" + screen::shownText(argument) + "'");
+      std::string message = "unknown argument '" + screen::shownText(given) + "'";
+      if (argument.starts_with("-"))
+        if (const auto meant = nearestOption(argument))
+          message += "; did you mean " + std::string(*meant) + "?";
+      return fail(message);
     }
   }
-  if (!haveSteps) return fail("--steps: required");
+  auto given = [&](std::string_view name) {
+    return std::find(seen.begin(), seen.end(), name) != seen.end();
+  };
+  for (std::string_view name : {"--fps", "--speed", "--seconds"})
+    if (given(name) && !options.video)
+      return fail(std::string(name) + ": only with --video, which makes a clip");
+  if (options.seconds) {
+    if (haveSteps) return fail("--seconds: give --steps or --seconds, not both");
+    if (clipFrames(*options.seconds, options.fps) < 1)
+      return fail("--seconds: too short for one frame at " + std::to_string(options.fps) +
+                  " frames a second");
+    // The clip ends the run; the steps only bound it.
+    options.steps = kMaxStep;
+    haveSteps = true;
+  }
+  if (!haveSteps)
+    return fail(arguments.empty() ? "nothing to do: --steps N, the steps to run, is required"
+                : options.video   ? "--steps or --seconds, how long to run, is required"
+                                  : "--steps N, the steps to run, is required");
   // The script is read once the build is known, since which events are allowed depends on it.
   if (script) {
     std::string error;
@@ -332,6 +514,12 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
   }
   if (options.png && options.fullScreen && options.noGraphics)
     return fail("--png: without a graphics mode there is no picture to write");
+  if (options.video && options.fullScreen && options.noGraphics)
+    return fail("--video: without a graphics mode there is no picture to record");
+  if (options.video)
+    for (const ScriptEvent& event : options.script)
+      if (event.kind == ScriptEvent::Kind::size)
+        return fail("--video: a clip keeps one size; the script cannot resize the window");
   parsed.options = std::move(options);
   return parsed;
 }

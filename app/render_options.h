@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/screen/screen.h"
+#include "host/screen/speed_setting.h"
 
 namespace kolra::app {
 
@@ -37,6 +38,12 @@ struct RenderOptions {
   std::vector<ScriptEvent> script;
   bool trace = false;
   std::optional<std::string> png;
+  // A clip of the run (--video): frames a second of emulated time, the pace, and the run's
+  // length in emulated seconds when --seconds gives it instead of --steps.
+  std::optional<std::string> video;
+  int fps = 30;
+  screen::SpeedSetting speed;
+  std::optional<double> seconds;
   friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };
 
@@ -51,7 +58,13 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
 // The arguments that give these options back when parsed, events in delivery order.
 std::vector<std::string> renderArguments(const RenderOptions& options);
 
+// How many frames a clip of `seconds` at `fps` has.
+std::int64_t clipFrames(double seconds, int fps);
+
 // The usage text of --help.
 std::string_view renderUsage();
+
+// What ends every refusal of the command line, so that it says where the usage is.
+inline constexpr std::string_view kRenderHelpPointer = " (kolra-render --help shows the usage)";
 
 }  // namespace kolra::app

@@ -6,7 +6,8 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
+build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libpng-dev
+                libavcodec-dev libavformat-dev libswscale-dev libavutil-dev)
 # What a full configure of build/release needs, for dev.sh run and the hand-built commands.
 library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
 # clang and its fuzzer runtime build the fuzz targets.

@@ -3,9 +3,11 @@
 # kolra-render, at a step count that shows the pattern's character, and contact-sheet.png with
 # all of them and their names (imagemagick's montage). The stills are exactly reproducible;
 # look at every picture this rewrites before committing it.
-#   usage: scripts/gallery.sh [--build DIR] [--out DIR] [VARIANT ...]
+#   usage: scripts/gallery.sh [--build DIR] [--out DIR] [--sheet] [VARIANT ...]
 #     --build DIR   the build whose app/kolra-render draws (default build/release)
 #     --out DIR     where the pictures go (default docs/gallery)
+#     --sheet       with VARIANTs: also a contact sheet of just those (it replaces the one in
+#                   DIR); without VARIANTs the sheet of all 42 is always made
 #     VARIANT       only these, e.g. windowed-enlace fullscreen-dolmen (default: all 42)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -13,10 +15,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=build/release
 out=docs/gallery
 only=()
+sheet=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=${2:?--build needs a directory}; shift 2 ;;
     --out) out=${2:?--out needs a directory}; shift 2 ;;
+    --sheet) sheet=1; shift ;;
     -*) echo "gallery: unknown option '$1'" >&2; exit 2 ;;
     *) only+=("$1"); shift ;;
   esac
@@ -29,7 +33,7 @@ for candidate in /usr/bin/montage "$(command -v montage || true)"; do
   [ -n "$candidate" ] && [ -x "$candidate" ] && { montage=$candidate; break; }
 done
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-[ -n "$montage" ] && [ -f "$font" ] ||
+[ "$sheet" -eq 0 ] || { [ -n "$montage" ] && [ -f "$font" ]; } ||
   { echo "gallery: needs montage and the DejaVu font (imagemagick, fonts-dejavu-core)" >&2; exit 3; }
 
 # Each variant: build, family key, pattern number, pattern name, steps. The steps were chosen
@@ -74,6 +78,9 @@ wanted() {
   return 1
 }
 
+# Redrawing a few stills leaves the sheet of all 42 alone unless a sheet of those is asked for.
+[ ${#only[@]} -eq 0 ] && sheet=1
+
 mkdir -p "$out"
 labels=()
 made=0
@@ -100,6 +107,11 @@ done
 [ "$made" -gt 0 ] || { echo "gallery: no variant is called ${only[*]}" >&2; exit 2; }
 [ "$made" -eq "${#only[@]}" ] || [ ${#only[@]} -eq 0 ] ||
   { echo "gallery: some of ${only[*]} are not variants" >&2; exit 2; }
+
+if [ "$sheet" -eq 0 ]; then
+  echo "gallery: $made stills in $out (the contact sheet left as it was; --sheet redraws it)"
+  exit 0
+fi
 
 # Rows of seven: a family of one build each (fewer stills, one row of them). No dates go
 # into the sheet, so redrawing it unchanged leaves the file as it was.

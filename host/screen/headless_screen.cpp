@@ -19,6 +19,12 @@ void HeadlessScreen::schedule(std::int64_t step, std::function<InputEvent()> mak
   updateInputMayWait();
 }
 
+void HeadlessScreen::endNow() {
+  if (endingDelivered_) return;
+  options_.steps = std::min(options_.steps, idleCount_);
+  updateInputMayWait();
+}
+
 bool HeadlessScreen::openWindow(int width, int height, std::string_view title) {
   open_ = true;
   fullScreen_ = false;

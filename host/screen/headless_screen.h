@@ -27,6 +27,13 @@ enum class Ending {
   pressEscape,  // Esc pressed and released
 };
 
+// Hears of every step as it ends, with the work done in it (the render tool's clip).
+class StepWatcher {
+ public:
+  virtual ~StepWatcher() = default;
+  virtual void stepDone(const Work& work) = 0;
+};
+
 struct HeadlessOptions {
   std::int64_t steps = 0;
   Ending ending = Ending::closeWindow;
@@ -38,6 +45,7 @@ struct HeadlessOptions {
   // and the speed and pause keys are kept from the program. Off, every key is the program's.
   bool screenKeys = false;
   const Screenshots* screenshots = nullptr;
+  StepWatcher* watcher = nullptr;
 };
 
 class HeadlessScreen : public Screen {
@@ -67,7 +75,11 @@ class HeadlessScreen : public Screen {
     totalWork_.pixels += work.pixels;
     // The next step's event, or the ending, may now be due.
     inputMayWait_ = idleCount_ >= dueAt_;
+    if (options_.watcher != nullptr) options_.watcher->stepDone(work);
   }
+
+  // Ends the run after the step that is ending now, instead of after the given number.
+  void endNow();
 
   // What the program has shown, for tests and the render tool.
   std::int64_t idleCount() const { return idleCount_; }

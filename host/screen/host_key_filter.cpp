@@ -16,6 +16,14 @@ bool altWithoutCtrl(const Modifiers& held) {
   return held.alt && !held.ctrl;
 }
 
+bool ctrlAlone(const Modifiers& held) {
+  return held.ctrl && !held.alt && !held.shift;
+}
+
+bool ctrlShift(const Modifiers& held) {
+  return held.ctrl && held.shift && !held.alt;
+}
+
 struct HostKey {
   Key key;
   HostKeyAction action;
@@ -28,7 +36,8 @@ constexpr HostKey kHostKeys[] = {
     {Key::f11, HostKeyAction::slower, ctrlWithoutAlt, true, false},
     {Key::f12, HostKeyAction::faster, ctrlWithoutAlt, true, false},
     {Key::pause, HostKeyAction::togglePause, altHeld, false, false},
-    {Key::f5, HostKeyAction::screenshot, ctrlWithoutAlt, false, false},
+    {Key::f5, HostKeyAction::screenshot, ctrlAlone, false, false},
+    {Key::f5, HostKeyAction::record, ctrlShift, false, false},
     {Key::enter, HostKeyAction::coverDisplay, altWithoutCtrl, false, true},
 };
 
@@ -36,9 +45,18 @@ constexpr HostKey kHostKeys[] = {
 
 HostKeyAction HostKeyFilter::classify(const InputEvent& event, bool repeat) {
   static_assert(std::size(kHostKeys) == std::size(decltype(held_){}));
+  // A key may have several rows (F5: the screenshot, the recording): a fresh press takes the
+  // one its modifiers choose, a repeat or release the one its press took.
+  const bool fresh = event.type == InputEvent::Type::keyDown && !repeat;
   int slot = -1;
-  for (int row = 0; row < static_cast<int>(std::size(kHostKeys)); ++row)
-    if (kHostKeys[row].key == event.key) slot = row;
+  for (int row = 0; row < static_cast<int>(std::size(kHostKeys)); ++row) {
+    if (kHostKeys[row].key != event.key) continue;
+    if (fresh ? kHostKeys[row].screenKey(event.modifiers) : held_[row]) {
+      slot = row;
+      break;
+    }
+    if (slot < 0) slot = row;
+  }
   if (slot < 0) return HostKeyAction::none;
   const HostKey& hostKey = kHostKeys[slot];
   if (event.type == InputEvent::Type::keyUp) {

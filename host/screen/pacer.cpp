@@ -57,14 +57,18 @@ void Pacer::togglePause() {
   if (!paused_) due_ = clock_.now();
 }
 
-void Pacer::charge(const Work& work) {
-  if (unlimited_) return;
-  double cost = (static_cast<double>(work.calls) * calibration_.perCall.count() +
-                 static_cast<double>(work.pixels) * calibration_.perPixel.count()) /
-                factor_;
+Time emulatedCost(const Work& work, Calibration calibration, double factor) {
+  double cost = (static_cast<double>(work.calls) * calibration.perCall.count() +
+                 static_cast<double>(work.pixels) * calibration.perPixel.count()) /
+                factor;
   // A yield never owes more than an hour, which keeps the conversion in range.
   cost = std::min(cost, 3.6e12);
-  due_ += Time{static_cast<Time::rep>(cost)};
+  return Time{static_cast<Time::rep>(cost)};
+}
+
+void Pacer::charge(const Work& work) {
+  if (unlimited_) return;
+  due_ += emulatedCost(work, calibration_, factor_);
 }
 
 void Pacer::idle(const Work& work, PacerHooks& hooks) {

@@ -28,6 +28,10 @@ struct Calibration {
 inline constexpr Calibration kPeriodMachine{std::chrono::nanoseconds{8000},
                                             std::chrono::nanoseconds{1000}};
 
+// What `work` costs the emulated machine at `factor` times the period machine's speed: the
+// time the pacer charges for it.
+Time emulatedCost(const Work& work, Calibration calibration, double factor);
+
 // What the screen does while the emulated machine waits.
 class PacerHooks {
  public:

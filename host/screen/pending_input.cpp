@@ -20,6 +20,7 @@ HostKeyAction PendingInput::add(const InputEvent& event, bool repeat) {
       pacer_.togglePause();
       break;
     case HostKeyAction::screenshot:
+    case HostKeyAction::record:
     case HostKeyAction::coverDisplay:
     case HostKeyAction::swallow:
       break;

@@ -55,53 +55,6 @@ Placed placeWithoutReplacing(int folder, const std::string& from, const std::str
   return errno == EEXIST ? Placed::taken : Placed::failed;
 }
 
-// The hidden file of one save: removed when the save ends without naming it, and by an end
-// by signal meanwhile.
-class HiddenFile {
- public:
-  explicit HiddenFile(int folder) : folder_(folder) {}
-  ~HiddenFile() { remove(); }
-  HiddenFile(const HiddenFile&) = delete;
-  HiddenFile& operator=(const HiddenFile&) = delete;
-
-  bool make() {
-    const int descriptor = makeTemporaryFile(folder_, ".kolra-", ".png", name_, kept_);
-    if (descriptor < 0) return false;
-    // A writer that keeps the permissions of the file it replaces gives the picture those of
-    // any new file, not the private ones of a temporary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
-    ::close(descriptor);
-    return true;
-  }
-  const std::string& name() const { return name_; }
-  // Gives it `to` unless that is taken; it is no longer this save's to remove once named.
-  Placed place(const std::string& to) {
-    EndingSignalsHeld held;
-    const Placed placed = placeWithoutReplacing(folder_, name_, to);
-    if (placed == Placed::yes) forget();
-    return placed;
-  }
-  void remove() {
-    if (name_.empty()) return;
-    EndingSignalsHeld held;
-    ::unlinkat(folder_, name_.c_str(), 0);
-    forget();
-  }
-
- private:
-  void forget() {
-    forgetTemporaryFile(kept_);
-    kept_ = -1;
-    name_.clear();
-  }
-
-  int folder_;
-  std::string name_;
-  int kept_ = -1;
-};
-
 class Folder {
  public:
   explicit Folder(const std::string& path)
@@ -117,6 +70,38 @@ class Folder {
   int descriptor_;
 };
 
+// Gives the file `hidden` of `folder` the first free name for `when`, or removes it; the name
+// given, or empty with `error` set. `kept` is its token with the signal handler, forgotten
+// in the same step as the file is named or removed.
+std::string placeUnderFreeName(int folder, const std::string& hidden, std::time_t when,
+                               std::string_view extension, int kept, std::string& error) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string name = screenshotName(local, attempt, extension);
+    EndingSignalsHeld held;
+    switch (placeWithoutReplacing(folder, hidden, name)) {
+      case Placed::yes:
+        forgetTemporaryFile(kept);
+        // The new name must outlive a crash as the picture's bytes do.
+        ::fsync(folder);
+        return name;
+      case Placed::taken:
+        continue;
+      case Placed::failed:
+        error = std::strerror(errno);
+        ::unlinkat(folder, hidden.c_str(), 0);
+        forgetTemporaryFile(kept);
+        return "";
+    }
+  }
+  EndingSignalsHeld held;
+  ::unlinkat(folder, hidden.c_str(), 0);
+  forgetTemporaryFile(kept);
+  error = "every name for this second is taken";
+  return "";
+}
+
 }  // namespace
 
 UserPlaces UserPlaces::fromEnvironment() {
@@ -129,6 +114,11 @@ UserPlaces UserPlaces::fromEnvironment() {
 }
 
 std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::string_view home) {
+  return userFolderFrom(userDirs, home, "XDG_PICTURES_DIR");
+}
+
+std::optional<std::string> userFolderFrom(std::string_view userDirs, std::string_view home,
+                                          std::string_view key) {
   // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures" or ="/absolute/path", as a shell would
   // read them: the last one counts, and a backslash takes the next character as it is.
   std::optional<std::string> found;
@@ -137,9 +127,8 @@ std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::st
     std::string_view rest = line;
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
       rest.remove_prefix(1);
-    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
-    if (!rest.starts_with(kKey)) continue;
-    rest.remove_prefix(kKey.size());
+    if (!rest.starts_with(key) || !rest.substr(key.size()).starts_with("=\"")) continue;
+    rest.remove_prefix(key.size() + 2);
     std::string value;
     bool closed = false;
     for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -161,7 +150,10 @@ std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::st
   return found;
 }
 
-std::string picturesFolder(const UserPlaces& places, std::string* note) {
+namespace {
+
+std::string userFolder(const UserPlaces& places, std::string_view key, std::string_view fallback,
+                       std::string* note) {
   // A relative XDG_CONFIG_HOME is no setting at all.
   const bool ownConfig = places.configHome.starts_with('/');
   const std::string config = ownConfig ? places.configHome : places.home + "/.config";
@@ -170,7 +162,8 @@ std::string picturesFolder(const UserPlaces& places, std::string* note) {
   std::string why;
   switch (readRegularFile(path, text, why)) {
     case FileRead::read:
-      if (std::optional<std::string> folder = picturesFolderFrom(text, places.home)) return *folder;
+      if (std::optional<std::string> folder = userFolderFrom(text, places.home, key))
+        return *folder;
       break;
     case FileRead::missing:
       break;
@@ -178,16 +171,40 @@ std::string picturesFolder(const UserPlaces& places, std::string* note) {
       if (note) *note = "ignoring " + shownText(path) + ": " + why;
       break;
   }
-  return places.home + "/Pictures";
+  return places.home + "/" + std::string(fallback);
 }
 
-std::string screenshotName(const std::tm& local, int attempt) {
+}  // namespace
+
+std::string picturesFolder(const UserPlaces& places, std::string* note) {
+  return userFolder(places, "XDG_PICTURES_DIR", "Pictures", note);
+}
+
+std::string videosFolder(const UserPlaces& places, std::string* note) {
+  return userFolder(places, "XDG_VIDEOS_DIR", "Videos", note);
+}
+
+std::string screenshotName(const std::tm& local, int attempt, std::string_view extension) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   std::string name = std::string("kolra-") + stamp;
   if (attempt > 1) name.append("-").append(std::to_string(attempt));
-  return name.append(".png");
+  return name.append(extension);
+}
+
+std::string nameWithoutReplacing(const std::string& hidden, const std::string& folder,
+                                 std::time_t when, std::string_view extension, std::string& error) {
+  const Folder opened(folder);
+  if (opened.descriptor() < 0) {
+    error = std::strerror(errno);
+    ::unlink(hidden.c_str());
+    return "";
+  }
+  const std::string name =
+      placeUnderFreeName(opened.descriptor(), std::filesystem::path(hidden).filename().string(),
+                         when, extension, -1, error);
+  return name.empty() ? "" : folder + "/" + name;
 }
 
 Screenshots::Screenshots(PictureWriter writer, Complaint complain, UserPlaces places)
@@ -223,9 +240,23 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
   const Folder opened(folder);
   if (opened.descriptor() < 0) return fail(std::strerror(errno));
 
-  // The writer fills a hidden file that only this save knows of.
-  HiddenFile hidden(opened.descriptor());
-  if (!hidden.make()) return fail(std::strerror(errno));
+  // The writer fills a hidden file that only this save knows of, and that an end by signal
+  // removes.
+  std::string hidden;
+  int kept = -1;
+  const int descriptor = makeTemporaryFile(opened.descriptor(), ".kolra-", ".png", hidden, kept);
+  if (descriptor < 0) return fail(std::strerror(errno));
+  // A writer that keeps the permissions of the file it replaces gives the picture those of
+  // any new file, not the private ones of a temporary file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(descriptor, 0666 & ~mask);
+  ::close(descriptor);
+  auto removeHidden = [&] {
+    EndingSignalsHeld held;
+    ::unlinkat(opened.descriptor(), hidden.c_str(), 0);
+    forgetTemporaryFile(kept);
+  };
 
   std::vector<std::uint32_t> colours(static_cast<std::size_t>(frame.width));
   PictureRows rows{frame.width, frame.height - top,
@@ -238,26 +269,24 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
                      }
                    }};
   std::string error;
-  if (!writer_(folder + "/" + hidden.name(), rows, error)) return fail(error);
-
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string name = screenshotName(local, attempt);
-    switch (hidden.place(name)) {
-      case Placed::yes:
-        // The new name must outlive a crash as the picture's bytes do.
-        ::fsync(opened.descriptor());
-        result.saved = true;
-        result.path = folder + "/" + name;
-        return result;
-      case Placed::taken:
-        continue;
-      case Placed::failed:
-        return fail(std::strerror(errno));
-    }
+  bool written = false;
+  try {
+    written = writer_(folder + "/" + hidden, rows, error);
+  } catch (...) {
+    removeHidden();
+    throw;
   }
-  return fail("every name for this second is taken");
+  if (!written) {
+    removeHidden();
+    return fail(error);
+  }
+
+  std::string why;
+  const std::string name = placeUnderFreeName(opened.descriptor(), hidden, when, ".png", kept, why);
+  if (name.empty()) return fail(why);
+  result.path = folder + "/" + name;
+  result.saved = true;
+  return result;
 }
 
 }  // namespace kolra::screen

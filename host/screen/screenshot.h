@@ -41,13 +41,25 @@ struct UserPlaces {
 // if it names one; a relative or unreadable value names none.
 std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::string_view home);
 
-// XDG_PICTURES_DIR from the user-dirs.dirs of the settings folder, else ~/Pictures. A
-// user-dirs.dirs that is not a regular file, or cannot be read, counts as none, and `note`
-// (when given) gets one line saying so.
-std::string picturesFolder(const UserPlaces& places, std::string* note = nullptr);
+// The same for another of the file's folders: `key` is XDG_VIDEOS_DIR, say.
+std::optional<std::string> userFolderFrom(std::string_view userDirs, std::string_view home,
+                                          std::string_view key);
 
-// kolra-YYYYMMDD-HHMMSS.png for the first attempt, then kolra-YYYYMMDD-HHMMSS-2.png and on.
-std::string screenshotName(const std::tm& local, int attempt);
+// XDG_PICTURES_DIR from the user-dirs.dirs of the settings folder, else ~/Pictures;
+// XDG_VIDEOS_DIR, else ~/Videos. A user-dirs.dirs that is not a regular file, or cannot be
+// read, counts as none, and `note` (when given) gets one line saying so.
+std::string picturesFolder(const UserPlaces& places, std::string* note = nullptr);
+std::string videosFolder(const UserPlaces& places, std::string* note = nullptr);
+
+// kolra-YYYYMMDD-HHMMSS.png for the first attempt, then kolra-YYYYMMDD-HHMMSS-2.png and on;
+// `extension` in place of .png for other files.
+std::string screenshotName(const std::tm& local, int attempt, std::string_view extension = ".png");
+
+// Gives the complete file `hidden`, in `folder`, the first free name screenshotName gives for
+// `when` in local time, never replacing a file; the hidden file is removed when that fails.
+// Returns the new path, or empty with `error` set.
+std::string nameWithoutReplacing(const std::string& hidden, const std::string& folder,
+                                 std::time_t when, std::string_view extension, std::string& error);
 
 // What the screen's label says after the key.
 inline constexpr std::string_view kSavedNotice = "SAVED";

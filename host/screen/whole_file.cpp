@@ -158,8 +158,13 @@ bool WholeFile::check(const std::string& path, std::string& why) {
     return refuse(reason(EPERM) +
                   std::string(" (the folder is sticky: only the file's owner may replace it)"));
   folder_ = folder;
+  folderPath_ = folderPath;
   name_ = name;
   return true;
+}
+
+std::string WholeFile::temporaryPath() const {
+  return temporary_.empty() ? std::string() : folderPath_ + "/" + temporary_;
 }
 
 int WholeFile::begin(std::string& why) {

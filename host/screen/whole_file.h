@@ -35,15 +35,18 @@ class WholeFile {
   int begin(std::string& why);
   bool commit(std::string& why);
   void abandon();
+  // The temporary file's path while it is written, for a writer that opens it by name.
+  std::string temporaryPath() const;
 
  private:
   void closeFolder();
 
-  std::string name_;       // the target's name in its folder, links followed
-  int folder_ = -1;        // the target's folder, held from check() on
-  int descriptor_ = -1;    // the temporary file while it is written
-  int kept_ = -1;          // its token with the signal handler
-  std::string temporary_;  // its name in the folder
+  std::string folderPath_;  // the target's folder, as a path
+  std::string name_;        // the target's name in its folder, links followed
+  int folder_ = -1;         // the target's folder, held from check() on
+  int descriptor_ = -1;     // the temporary file while it is written
+  int kept_ = -1;           // its token with the signal handler
+  std::string temporary_;   // its name in the folder
 };
 
 // Makes a new file `prefix`XXXXXX`suffix` in the folder open as `folder`, readable and

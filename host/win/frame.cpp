@@ -11,13 +11,32 @@
 // be seen whatever the program does between two yields. While the machine is paused the
 // program hears of no resize, so frameForSurface composes, apart from the frame above, what a
 // surface of the new size shows meanwhile: the bar laid out for the new width over the client
-// as it stands.
+// as it stands, whole and centred (pausedPlacement).
 
 #include <algorithm>
 
 #include "host/win/system_state.h"
 
 namespace kolra::win {
+
+screen::Area pausedPlacement(int pictureWidth, int pictureHeight, int width, int height) {
+  if (pictureWidth <= 0 || pictureHeight <= 0 || width <= 0 || height <= 0) return {};
+  int shownWidth = pictureWidth;
+  int shownHeight = pictureHeight;
+  if (pictureWidth > width || pictureHeight > height) {
+    // The side that limits keeps the space's length; the other follows the aspect.
+    if (std::int64_t{width} * pictureHeight <= std::int64_t{height} * pictureWidth) {
+      shownWidth = width;
+      shownHeight = static_cast<int>(
+          std::max<std::int64_t>(1, std::int64_t{pictureHeight} * width / pictureWidth));
+    } else {
+      shownHeight = height;
+      shownWidth = static_cast<int>(
+          std::max<std::int64_t>(1, std::int64_t{pictureWidth} * height / pictureHeight));
+    }
+  }
+  return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+}
 
 void System::drawMenuBar(const Window& window, raster::RgbFramebuffer& target, int top) const {
   constexpr std::uint32_t kMenuGround = 0x00C0C0C0;
@@ -103,13 +122,23 @@ screen::Frame System::frameForSurface(int width, int height) {
   State::Frame& frame = state_->frame;
   frame.surfaceBar.resize(width, barRows);
   drawMenuBar(*window, frame.surfaceBar, 0);
-  // The client as it stands, at the top left of the new picture; the rest is black, as the
-  // resize will leave it.
+  // The client as it stands, whole and centred, as the program centres its figures: at its
+  // own size where it fits, else shrunk to fit (each pixel the one of the client it falls
+  // on); the rest is black, as the resize will leave it.
   frame.surfacePicture.resize(width, pictureRows);
-  const int rows = std::min(pictureRows, window->clientHeight);
-  const int columns = std::min(width, window->clientWidth);
-  for (int y = 0; y < rows; ++y)
-    std::copy_n(window->client.row(y), columns, frame.surfacePicture.row(y));
+  const screen::Area place =
+      pausedPlacement(window->clientWidth, window->clientHeight, width, pictureRows);
+  for (int y = 0; y < place.height; ++y) {
+    const int from = static_cast<int>(std::int64_t{y} * window->clientHeight / place.height);
+    const std::uint32_t* source = window->client.row(from);
+    std::uint32_t* target = frame.surfacePicture.row(place.y + y) + place.x;
+    if (place.width == window->clientWidth) {
+      std::copy_n(source, place.width, target);
+      continue;
+    }
+    for (int x = 0; x < place.width; ++x)
+      target[x] = source[std::int64_t{x} * window->clientWidth / place.width];
+  }
   screen::Frame shown;
   shown.width = width;
   shown.height = barRows + pictureRows;

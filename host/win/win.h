@@ -236,6 +236,12 @@ struct DeviceContext {
   HGDIOBJ brush;
 };
 
+// Where a paused window shows its client picture (pictureWidth × pictureHeight) in a picture
+// area of width × height that the program has not heard of: whole, centred, at its own size
+// where it fits and shrunk to fit, keeping its aspect, where it does not. Empty when either
+// has no pixels.
+screen::Area pausedPlacement(int pictureWidth, int pictureHeight, int width, int height);
+
 // The platform: the calls the program makes, grouped by the area that carries them out. Each
 // area keeps its own records (system_state.h) and lives in its own file; System itself only
 // ties them to the screen, the module's resources and the options, and to each other.

@@ -6,14 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/icon_design.h"
 #include "host/raster/framebuffer.h"
 #include "host/win/module_resources.h"
 #include "host/win/resource_formats.h"
@@ -72,22 +76,88 @@ std::uint32_t visible(std::uint32_t pixel) {
   return pixel >> 24 == 0 ? 0 : pixel;
 }
 
-TEST(PicturesTool, IconsAtWholeMultiplesAreBlocksOfTheIconsOwnPixels) {
+// The icon's design, sampled once a pixel at 32 pixels, is the executable's icon exactly:
+// the larger sizes drawn from it show the same picture.
+TEST(PicturesTool, TheDesignIsTheExecutablesIcon) {
   const raster::RgbFramebuffer icon = embeddedIcon();
   ASSERT_EQ(icon.width(), 32);
-  for (int size : {32, 64, 128}) {
+  const std::vector<std::uint32_t> design = drawDesignedIcon(32, 1);
+  ASSERT_EQ(design.size(), 32u * 32u);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      ASSERT_EQ(visible(design[static_cast<std::size_t>(y * 32 + x)]), visible(icon.at(x, y)))
+          << x << "," << y;
+}
+
+// 32 pixels is the executable's own icon; above it each size is drawn at its own size, with
+// smoothed edges, not made of blocks of the small one's pixels.
+TEST(PicturesTool, LargerIconsAreDrawnAtTheirOwnSize) {
+  const raster::RgbFramebuffer icon = embeddedIcon();
+  ASSERT_EQ(icon.width(), 32);
+  for (int size : {32, 48, 64, 128}) {
     const fs::path file = scratch() / ("icon-" + std::to_string(size) + ".png");
     ASSERT_EQ(runTool("icon " + std::to_string(size) + " '" + file.string() + "'"), 0);
     const std::optional<raster::RgbFramebuffer> drawn = readRgba(file);
     ASSERT_TRUE(drawn) << size;
     ASSERT_EQ(drawn->width(), size);
     ASSERT_EQ(drawn->height(), size);
-    const int scale = size / 32;
+    const std::vector<std::uint32_t> design = drawDesignedIcon(size);
+    int unlikeBlocks = 0;
+    int smoothed = 0;
     for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x)
-        ASSERT_EQ(visible(drawn->at(x, y)), visible(icon.at(x / scale, y / scale)))
-            << size << ": " << x << "," << y;
+      for (int x = 0; x < size; ++x) {
+        const std::uint32_t pixel = drawn->at(x, y);
+        if (size == 32) {
+          ASSERT_EQ(visible(pixel), visible(icon.at(x, y))) << x << "," << y;
+          continue;
+        }
+        unlikeBlocks += visible(pixel) != visible(icon.at(x * 32 / size, y * 32 / size));
+        // A smoothed edge: partly covered, or a blend of the design's colours.
+        const std::uint32_t alpha = pixel >> 24;
+        const std::uint32_t colour = pixel & 0xFFFFFF;
+        const bool pure = colour == 0 || colour == 0xFFFF00 || colour == 0x00FFFF ||
+                          colour == 0xFF00FF || colour == 0x0000FF || colour == 0x00FF00;
+        smoothed += alpha != 0 && (alpha != 255 || !pure);
+        ASSERT_EQ(pixel, design[static_cast<std::size_t>(y * size + x)]) << x << "," << y;
+      }
+    if (size == 32) continue;
+    EXPECT_GT(unlikeBlocks, size * size / 10) << size << ": the small icon's pixels scaled up";
+    EXPECT_GT(smoothed, size) << size << ": no smoothed edge";
   }
+}
+
+// The scalable icon is an SVG of the same design: drawn by imagemagick at 128 pixels it
+// shows what the 128 pixel icon shows, but for the smoothing of the edges.
+TEST(PicturesTool, TheScalableIconIsTheSameDesign) {
+  const fs::path svg = scratch() / "kolra.svg";
+  ASSERT_EQ(runTool("icon-svg '" + svg.string() + "'"), 0);
+  std::ifstream in(svg);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(text.starts_with("<?xml")) << text.substr(0, 40);
+  EXPECT_NE(text.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(text.find("viewBox=\"-16 -16 32 32\""), std::string::npos);
+  EXPECT_TRUE(text.ends_with("</svg>\n"));
+  if (!fs::exists("/usr/bin/convert")) GTEST_SKIP() << "no imagemagick to draw the SVG";
+  const fs::path drawn = scratch() / "kolra-svg.png";
+  const std::string command = "/usr/bin/convert -background none '" + svg.string() +
+                              "' -resize 128x128 'PNG32:" + drawn.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::optional<raster::RgbFramebuffer> picture = readRgba(drawn);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width(), 128);
+  const std::vector<std::uint32_t> design = drawDesignedIcon(128);
+  int close = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const std::uint32_t a = visible(picture->at(x, y));
+      const std::uint32_t b = visible(design[static_cast<std::size_t>(y * 128 + x)]);
+      int most = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>(a >> shift & 0xFF) -
+                                       static_cast<int>(b >> shift & 0xFF)));
+      close += most <= 64;
+    }
+  EXPECT_GT(close, 128 * 128 * 9 / 10) << "pixels that look alike";
 }
 
 TEST(PicturesTool, SmallerIconsAverageWhatShowsAndKeepTheCornersClear) {

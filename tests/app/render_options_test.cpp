@@ -55,6 +55,43 @@ TEST(RenderOptions, EveryOptionIsRead) {
   EXPECT_EQ(parsed.options->height, 32767);
 }
 
+// --option=value reads as --option value, also where the value holds '=' or is empty.
+TEST(RenderOptions, AValueAfterAnEqualsSignIsTheSame) {
+  auto joined = parse({"--fullscreen", "--size=320x200", "--colours=4", "--steps=7",
+                       "--script=0:F5,1:key:0x3B00", "--png=a=b.png"});
+  auto spaced = parse({"--fullscreen", "--size", "320x200", "--colours", "4", "--steps", "7",
+                       "--script", "0:F5,1:key:0x3B00", "--png", "a=b.png"});
+  ASSERT_TRUE(joined.options) << joined.error;
+  ASSERT_TRUE(spaced.options) << spaced.error;
+  EXPECT_EQ(*joined.options, *spaced.options);
+  // The value is what follows the first '=', and the next argument is an argument again.
+  joined = parse({"--steps=3", "--trace"});
+  ASSERT_TRUE(joined.options) << joined.error;
+  EXPECT_TRUE(joined.options->trace);
+}
+
+// A mistyped option is refused with the one meant, when one is close; others get none.
+TEST(RenderOptions, AnUnknownOptionNamesTheNearestKnownOne) {
+  const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
+      {{"--step", "5"}, "did you mean --steps?"},
+      {{"--steps", "1", "--colors", "4"}, "did you mean --colours?"},
+      {{"--steps", "1", "--full"}, "did you mean --fullscreen?"},
+      {{"--steps", "1", "-trace"}, "did you mean --trace?"},
+      {{"--steps", "1", "--nographics"}, "did you mean --no-graphics?"},
+      {{"--stpes=4"}, "did you mean --steps?"},
+      {{"--hepl"}, "did you mean --help?"},
+  };
+  for (const auto& [arguments, meant] : cases) {
+    auto parsed = parse(arguments);
+    EXPECT_NE(parsed.error.find(meant), std::string::npos) << parsed.error;
+  }
+  for (std::string_view far : {"--frobnicate", "--x", "-", "steps"}) {
+    auto parsed = parse({"--steps", "1", far});
+    EXPECT_FALSE(parsed.options) << far;
+    EXPECT_EQ(parsed.error.find("did you mean"), std::string::npos) << parsed.error;
+  }
+}
+
 TEST(RenderOptions, ScriptEventsAreReadAndOrderedByStep) {
   auto parsed = parse({"--steps", "9", "--script",
                        "5:F5,0:menu:9,5:Shift+F1,3:size:0x32767,3:close,7:Ctrl+Alt+a,7:0,1:Esc"});
@@ -108,17 +145,19 @@ void PrintTo(const BadArguments& bad, std::ostream* out) {
   *out << '[' << shown(bad) << "] naming " << bad.named;
 }
 
-class RenderOptionsRefusal : public ::testing::TestWithParam<BadArguments> {};
+class Refusal : public ::testing::TestWithParam<BadArguments> {};
 
-TEST_P(RenderOptionsRefusal, NamesTheOffendingArgument) {
+// Named in one line that ends by saying where the usage is.
+TEST_P(Refusal, NamesTheArgument) {
   auto parsed = parse(GetParam().arguments);
   EXPECT_FALSE(parsed.options);
   EXPECT_NE(parsed.error.find(GetParam().named), std::string::npos) << parsed.error;
   EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line only";
+  EXPECT_TRUE(parsed.error.ends_with("(kolra-render --help shows the usage)")) << parsed.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RenderOptionsRefusal,
+    Render, Refusal,
     ::testing::Values(
         BadArguments{{}, "--steps"}, BadArguments{{"--steps"}, "--steps"},
         BadArguments{{"--steps", "-1"}, "--steps"},
@@ -157,7 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Control characters are shown escaped, so the message stays one line.
         BadArguments{{"--steps", "1\n2"}, "1\\x0a2"},
         BadArguments{{"--steps", "1", "--script", "0:\x1b[31mF1"}, "0:\\x1b[31mF1"},
-        BadArguments{{"--steps", "1", "--\r\x7f"}, "--\\x0d\\x7f"}),
+        BadArguments{{"--steps", "1", "--\r\x7f"}, "--\\x0d\\x7f"},
+        // The value after '=' is checked as the one after a space; a flag takes none.
+        BadArguments{{"--steps=-1"}, "--steps"}, BadArguments{{"--steps="}, "got ''"},
+        BadArguments{{"--steps=1", "--size=640x"}, "--size"},
+        BadArguments{{"--steps=1", "--png="}, "--png: missing value"},
+        BadArguments{{"--steps=1", "--trace=yes"}, "--trace: takes no value"},
+        BadArguments{{"--steps=1", "--steps=2"}, "given more than once"},
+        BadArguments{{"--step", "5"}, "unknown argument '--step'"},
+        BadArguments{{"--steps", "1", "--help=x"}, "unknown argument '--help=x'"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) {
       return testing::caseName(info.index, shown(info.param));
     });
@@ -236,6 +283,9 @@ TEST(RenderOptions, ArgumentsMadeFromOptionsParseBackTheSame) {
        "4:Shift+Ctrl+Alt+F12,0:menu:9,0:size:0x0,2:close,3:z,3:Alt+0,1:Esc"},
       {"--fullscreen", "--no-graphics", "--colours", "256", "--steps", "2147483647", "--script",
        "0:key:0x0000,7:key:0xffff,7:Space,1:Ctrl+Left"},
+      {"--steps", "5", "--video", "a.mp4"},
+      {"--video", "a.gif", "--fps", "7", "--speed", "0.3", "--seconds", "2.5", "--fullscreen"},
+      {"--video", "b.mkv", "--speed", "999.99", "--seconds", "0.1"},
   };
   for (const auto& arguments : cases) {
     auto first = parse(arguments);

@@ -2,7 +2,10 @@
 # Installs the build into a scratch tree under DESTDIR with an unusual prefix and checks it
 # file by file against install_manifest.txt: every file listed (by its path without DESTDIR)
 # is there, inside the prefix; nothing is there that is not listed; and each file is what the
-# desktop expects of it.
+# desktop expects of it. First the build is brought to what scripts/dev.sh run leaves (only
+# the programs built): an install then still finds everything, and one from a build that
+# lacks a file stops before it copies anything. Last, the uninstall target empties the tree
+# under the same DESTDIR and refuses another.
 #   usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -11,11 +14,25 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=/opt/kolra-test
 root=$scratch/root
 
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# What the programs' build does not make by itself: gone, an install refuses at once.
+generated=("$build"/packaging/{kolra.6,kolra-render.1,changelog}.gz "$build"/packaging/icons/*/kolra.png
+  "$build"/packaging/icons/scalable/kolra.svg)
+rm -f "${generated[@]}"
+if DESTDIR=$scratch/partial cmake --install "$build" --prefix "$prefix" > "$scratch/log" 2>&1; then
+  fail "an install without the manual pages and icons succeeded"
+fi
+[ -z "$(find "$scratch/partial" -type f 2>/dev/null)" ] ||
+  fail "an install that could not finish left files: $(find "$scratch/partial" -type f | head -3)"
+# The targets scripts/dev.sh run builds.
+cmake --build "$build" --target kolra kolra-render > "$scratch/log" 2>&1 ||
+  { cat "$scratch/log"; exit 1; }
+
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" > "$scratch/log" ||
   { cat "$scratch/log"; exit 1; }
 manifest=$build/install_manifest.txt
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The manifest and the tree hold the same paths, all under DESTDIR and the prefix.
 sort "$manifest" > "$scratch/listed"
@@ -40,6 +57,7 @@ expected=(
   share/xscreensaver/config/kolra.xml libexec/xscreensaver/kolra
 )
 for size in 16 32 48 64 128; do expected+=("share/icons/hicolor/${size}x${size}/apps/kolra.png"); done
+expected+=(share/icons/hicolor/scalable/apps/kolra.svg)
 for file in "${expected[@]}"; do
   grep -qx "$prefix/$file" "$scratch/listed" || fail "not installed: $file"
 done
@@ -85,5 +103,16 @@ else
   echo "desktop-file-validate not installed (desktop-file-utils): the entries are not validated"
 fi
 
+# Undone under the DESTDIR it was staged in, and only there.
+if cmake --build "$build" --target uninstall > "$scratch/log" 2>&1; then
+  fail "uninstall without the install's DESTDIR ran"
+fi
+[ "$(find "$root" \( -type f -o -type l \) | wc -l)" -eq "$(wc -l < "$scratch/listed")" ] ||
+  fail "uninstall without the install's DESTDIR removed files"
+DESTDIR=$root cmake --build "$build" --target uninstall > "$scratch/log" 2>&1 ||
+  { cat "$scratch/log"; fail "uninstall under the install's DESTDIR failed"; }
+left=$(find "$root" \( -type f -o -type l \))
+[ -z "$left" ] || fail "uninstall left files: $(head -3 <<< "$left")"
+
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
-echo "installed $(wc -l < "$scratch/listed") files, each as the manifest lists it"
+echo "installed $(wc -l < "$scratch/listed") files, each as the manifest lists it, and removed them"

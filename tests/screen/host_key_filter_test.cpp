@@ -53,6 +53,17 @@ TEST(HostKeyFilterTest, KeepsTheScreensKeysFromTheProgram) {
       {key(down, Key::f5, true), false, HostKeyAction::screenshot},
       {key(down, Key::f5, true), true, HostKeyAction::swallow},
       {key(up, Key::f5, true), false, HostKeyAction::swallow},
+      // Ctrl+Shift+F5 starts or stops a recording, once per press; Ctrl+Alt+Shift+F5 is the
+      // program's.
+      {key(down, Key::f5, true, false, true), false, HostKeyAction::record},
+      {key(down, Key::f5, true, false, true), true, HostKeyAction::swallow},
+      {key(down, Key::f5, true), true, HostKeyAction::swallow},
+      {key(up, Key::f5, true, false, true), false, HostKeyAction::swallow},
+      {key(down, Key::f5, true, true, true), false, HostKeyAction::none},
+      {key(up, Key::f5, true, true, true), false, HostKeyAction::none},
+      // Shift let go while F5 is held after Ctrl+Shift+F5: the release is still the screen's.
+      {key(down, Key::f5, true, false, true), false, HostKeyAction::record},
+      {key(up, Key::f5), false, HostKeyAction::swallow},
       {key(down, Key::enter, false, true), false, HostKeyAction::coverDisplay},
       {key(down, Key::enter, false, true), true, HostKeyAction::swallow},
       {key(up, Key::enter), false, HostKeyAction::swallow},

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "host/screen/recorder.h"
 #include "host/screen/screenshot.h"
 #include "host/screen/speed_label.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 TEST(OverlayFontTest, EveryLabelTheScreenCanShowHasGlyphs) {
   std::set<std::string> labels = {speedLabel({true, 1.0}, false), speedLabel({}, true),
-                                  std::string(kSavedNotice), std::string(kNotSavedNotice)};
+                                  std::string(kSavedNotice),      std::string(kNotSavedNotice),
+                                  std::string(kRecordingNotice),  std::string(kNotRecordedNotice)};
   for (double factor = kMinSpeed; factor <= kMaxSpeed; factor *= 1.07) {
     labels.insert(speedLabel({false, factor}, false));
   }

@@ -1,11 +1,14 @@
 #include "host/screen/sdl/sdl_screen.h"
 
+#include <SDL.h>
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -238,6 +242,59 @@ TEST_F(DummyDisplayTest, OnlyWhatChangedIsPresentedAndNothingWhenNothingDid) {
   screen.setFrameSource(&frames);
   screen.presentNow();
   EXPECT_EQ(screen.presented().wholeFrames, 2u);
+}
+
+// Lit pixels of the speed label's corner of the dummy window's surface, where the frame has
+// none: the label's glyphs.
+int labelPixels() {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && window == nullptr; ++id)
+    window = SDL_GetWindowFromID(id);
+  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface == nullptr) return -1;
+  int lit = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      Uint8 r = 0, g = 0, b = 0;
+      Uint32 value = 0;
+      std::memcpy(&value,
+                  static_cast<const char*>(surface->pixels) + y * surface->pitch +
+                      x * surface->format->BytesPerPixel,
+                  surface->format->BytesPerPixel);
+      SDL_GetRGB(value, surface->format, &r, &g, &b);
+      lit += r == 255 && g == 255 && b == 255;
+    }
+  return lit;
+}
+
+// Alt+Pause through SDL's queue, as the display delivers it, taken by the screen.
+void pressAltPause(SdlScreen& screen) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDLK_PAUSE;
+    event.key.keysym.scancode = SDL_SCANCODE_PAUSE;
+    event.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&event);
+  }
+  InputEvent taken;
+  std::this_thread::sleep_for(std::chrono::milliseconds{40});  // past the pump interval
+  EXPECT_FALSE(screen.pollEvent(taken)) << "the pause key is the screen's own";
+}
+
+// The pause shows its label as long as it lasts; its end changes no speed and says nothing.
+TEST_F(DummyDisplayTest, APauseShowsItsLabelAndItsEndShowsNone) {
+  ScriptedFrames frames(320, 200);
+  screen.setFrameSource(&frames);
+  screen.presentNow();
+  ASSERT_EQ(labelPixels(), 0) << "a label before any key";
+  pressAltPause(screen);
+  screen.presentNow();
+  EXPECT_GT(labelPixels(), 20) << "paused, and no label says so";
+  pressAltPause(screen);
+  screen.presentNow();
+  EXPECT_EQ(labelPixels(), 0) << "resumed, and a label is still up";
 }
 
 }  // namespace

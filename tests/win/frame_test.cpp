@@ -240,32 +240,56 @@ TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {
 }
 
 // While the machine is paused the program does not hear of a new size, yet the screen shows
-// the window at it: the menu bar laid out for the new width, the picture where it stands,
-// black elsewhere. Once the program takes the resize, frames are its own again.
+// the window at it: the menu bar laid out for the new width, the picture whole and centred,
+// shrunk where it does not fit, black elsewhere. Once the program takes the resize, frames
+// are its own again.
 TEST_F(FrameTest, AFrameForASizeTheProgramHasNotHeardOf) {
   const HWND window = openWindow(9);
   const HDC dc = system.getDC(window);
-  system.setPixel(dc, 0, 0, 0x000000FF);      // top left: red
-  system.setPixel(dc, 639, 479, 0x0000FF00);  // bottom right: green
+  // Corner blocks of 8 × 8, so that a shrunk picture keeps some of each: red at the top
+  // left, green at the bottom right.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      system.setPixel(dc, x, y, 0x000000FF);
+      system.setPixel(dc, 632 + x, 472 + y, 0x0000FF00);
+    }
   struct Case {
     int width, height, barRows;
+    screen::Area place;  // of the 640 × 480 picture, in the area below the bar
   };
-  const Case cases[] = {{110, 600, 5 * 36}, {900, 700, 36}, {640, 100, 36}, {110, 100, 100}};
+  const Case cases[] = {
+      {900, 700, 36, {130, 92, 640, 480}},    // room enough: at its own size, centred
+      {640, 516, 36, {0, 0, 640, 480}},       // exactly its size
+      {110, 600, 5 * 36, {0, 169, 110, 82}},  // narrower: as wide as the window
+      {640, 100, 36, {277, 0, 85, 64}},       // lower: as high as the space
+      {110, 100, 100, {}},                    // no room below the bar
+  };
   for (const Case& c : cases) {
     const screen::Frame frame = system.frameForSurface(c.width, c.height);
     ASSERT_EQ(frame.width, c.width);
     ASSERT_EQ(frame.height, c.height);
     EXPECT_TRUE(frame.whole);
     EXPECT_EQ(frame.barRows, c.barRows) << c.width << "x" << c.height;
+    EXPECT_EQ(pausedPlacement(640, 480, c.width, c.height - c.barRows), c.place)
+        << c.width << "x" << c.height;
     EXPECT_EQ(pixel(frame, 2, 2), 0x0000FFu) << "the first button's corner";
     EXPECT_EQ(pixel(frame, c.width - 1, 2), 0xC0C0C0u) << "the bar's ground spans the width";
-    if (c.height > c.barRows) {
-      EXPECT_EQ(pixel(frame, 0, c.barRows), 0xFF0000u) << "the picture at its place";
-    }
-    const bool bottomRightShows = c.width >= 640 && c.height - c.barRows >= 480;
-    if (bottomRightShows) {
-      EXPECT_EQ(pixel(frame, 639, c.barRows + 479), 0x00FF00u);
-      EXPECT_EQ(pixel(frame, c.width - 1, c.height - 1), 0u) << "black beyond the picture";
+    const screen::Area& p = c.place;
+    if (p.width > 0) {
+      const int top = c.barRows + p.y;
+      const int bottom = top + p.height - 1;
+      const int right = p.x + p.width - 1;
+      EXPECT_EQ(pixel(frame, p.x, top), 0xFF0000u) << c.width << "x" << c.height;
+      EXPECT_EQ(pixel(frame, right, bottom), 0x00FF00u) << c.width << "x" << c.height;
+      EXPECT_EQ(pixel(frame, right, top), 0u) << "the rest of the picture is as it was";
+      if (p.x > 0) {
+        EXPECT_EQ(pixel(frame, p.x - 1, top), 0u) << "black beside the picture";
+        EXPECT_EQ(pixel(frame, right + 1, bottom), 0u);
+      }
+      if (p.y > 0) {
+        EXPECT_EQ(pixel(frame, p.x, top - 1), 0u) << "black above the picture";
+        EXPECT_EQ(pixel(frame, right, bottom + 1), 0u);
+      }
     }
     EXPECT_EQ(inspect.clientWidth(window), 640) << "the program has not heard of it";
     EXPECT_EQ(inspect.clientHeight(window), 480);

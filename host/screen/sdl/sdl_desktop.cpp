@@ -3,6 +3,9 @@
 #include "host/screen/shown_text.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -157,10 +160,18 @@ void HeldStandardError::release(bool passOn) {
   held_ = -1;
 }
 
-void applyWindowIcon(SDL_Window* window, const WindowIcon& icon) {
-  if (window == nullptr || icon.width <= 0 || icon.height <= 0 ||
-      icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height)
-    return;
+namespace {
+
+bool whole(const WindowIcon& icon) {
+  return icon.width > 0 && icon.height > 0 &&
+         icon.pixels.size() == static_cast<std::size_t>(icon.width) * icon.height;
+}
+
+}  // namespace
+
+void applyWindowIcons(SDL_Window* window, const std::vector<WindowIcon>& icons) {
+  if (window == nullptr || icons.empty() || !whole(icons.front())) return;
+  const WindowIcon& icon = icons.front();
   // The surface only borrows the pixels; SDL copies them into the window's property.
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
@@ -168,6 +179,25 @@ void applyWindowIcon(SDL_Window* window, const WindowIcon& icon) {
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
+  if (icons.size() < 2) return;
+  // SDL offers one size; the property holds any number, each its width, its height and its
+  // pixels, as 32-bit cardinals that Xlib takes in longs.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  std::vector<unsigned long> values;
+  for (const WindowIcon& each : icons) {
+    if (!whole(each)) continue;
+    values.push_back(static_cast<unsigned long>(each.width));
+    values.push_back(static_cast<unsigned long>(each.height));
+    values.insert(values.end(), each.pixels.begin(), each.pixels.end());
+  }
+  Display* display = info.info.x11.display;
+  const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+  XChangeProperty(display, info.info.x11.window, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()),
+                  static_cast<int>(values.size()));
+  XFlush(display);
 }
 
 bool coverDisplay(SDL_Window* window, bool cover) {

@@ -60,7 +60,9 @@ struct WindowIcon {
   std::vector<std::uint32_t> pixels;
 };
 
-void applyWindowIcon(SDL_Window* window, const WindowIcon& icon);
+// The window shows the first icon; on X11 it offers every one, so that a desktop picks the
+// size it needs rather than scaling one up.
+void applyWindowIcons(SDL_Window* window, const std::vector<WindowIcon>& icons);
 
 // Makes the window a borderless one covering its display (cover) or gives it its frame back;
 // the window then reports its new size as any resize. False when the window stays as it was.

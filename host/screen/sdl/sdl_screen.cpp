@@ -193,7 +193,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
   if (foreign_ == nullptr) watchOwnWindow(sdl_->window);
   // An adopted window's icon is its owner's business.
   if (foreign_ == nullptr) {
-    applyWindowIcon(sdl_->window, icon_);
+    applyWindowIcons(sdl_->window, icons_);
     SDL_ShowWindow(sdl_->window);
   }
   // A renderer only when the user named one, or when the window has no surface of its own.
@@ -264,6 +264,8 @@ bool SdlScreen::openFullScreen(int& width, int& height) {
 }
 
 void SdlScreen::close() {
+  // The recording ends with the surface, complete.
+  if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
   if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
   if (sdl_->renderer != nullptr) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
@@ -278,8 +280,14 @@ void SdlScreen::close() {
 }
 
 void SdlScreen::setIcon(int width, int height, std::vector<std::uint32_t> pixels) {
-  icon_ = WindowIcon{width, height, std::move(pixels)};
-  applyWindowIcon(sdl_->window, icon_);
+  icons_.assign(1, WindowIcon{width, height, std::move(pixels)});
+  applyWindowIcons(sdl_->window, icons_);
+}
+
+void SdlScreen::addIconSize(int width, int height, std::vector<std::uint32_t> pixels) {
+  if (icons_.empty()) return;
+  icons_.push_back(WindowIcon{width, height, std::move(pixels)});
+  applyWindowIcons(sdl_->window, icons_);
 }
 
 void SdlScreen::setFrameSource(FrameSource* source) {
@@ -303,12 +311,22 @@ void SdlScreen::queue(const InputEvent& event, bool repeat) {
     case HostKeyAction::screenshot:
       saveScreenshot(now);
       break;
+    case HostKeyAction::record:
+      // The label says REC from the next frame on, or what became of the recording.
+      toggleRecording(now);
+      stale_ = true;
+      return;
     case HostKeyAction::coverDisplay:
       if (coverDisplay(sdl_->window, !covering_)) covering_ = !covering_;
       return;
+    case HostKeyAction::togglePause:
+      // The pause's label lasts as long as the pause and replaces a speed label still up;
+      // the end of the pause changes no speed, so nothing is said of it.
+      if (pacer_.paused()) overlayUntil_ = now;
+      stale_ = true;
+      return;
     case HostKeyAction::slower:
     case HostKeyAction::faster:
-    case HostKeyAction::togglePause:
       break;
   }
   // The label shows with the next frame, which is never more than one refresh away.
@@ -319,8 +337,10 @@ void SdlScreen::queue(const InputEvent& event, bool repeat) {
 void SdlScreen::saveScreenshot(Time now) {
   if (screenshots_ == nullptr) return;
   const Frame frame = source_ != nullptr ? source_->currentFrame() : Frame{};
-  // Taking a frame starts its changes afresh, so the next one shown must be whole.
+  // Taking a frame starts its changes afresh, so the next one shown must be whole; a
+  // recording follows what changed.
   wholeWanted_ = true;
+  if (recorder_ != nullptr) recorder_->take(frame);
   const ScreenshotResult result = screenshots_->save(frame, std::time(nullptr));
   notice_ = result.saved ? kSavedNotice : kNotSavedNotice;
   noticeUntil_ = now + kOverlayTime;
@@ -328,6 +348,39 @@ void SdlScreen::saveScreenshot(Time now) {
 
 void SdlScreen::setScreenshots(const Screenshots* screenshots) {
   screenshots_ = screenshots;
+}
+
+void SdlScreen::setRecorder(Recorder* recorder) {
+  if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
+  recorder_ = recorder;
+}
+
+void SdlScreen::showNotice(std::string_view notice, Time now) {
+  notice_ = notice;
+  noticeUntil_ = now + kOverlayTime;
+  overlayUntil_ = std::max(overlayUntil_, noticeUntil_);
+  stale_ = true;
+}
+
+void SdlScreen::toggleRecording(Time now) {
+  if (recorder_ == nullptr) return;
+  if (recorder_->recording()) {
+    const ScreenshotResult result = recorder_->stop();
+    showNotice(result.saved ? kSavedNotice : kNotRecordedNotice, now);
+    return;
+  }
+  const Frame frame = source_ != nullptr ? source_->currentFrame() : Frame{};
+  wholeWanted_ = true;
+  // The frames shown, at the display's rate up to 60 a second.
+  const auto perSecond = std::chrono::seconds{1} / std::max(frameInterval_, Time{1});
+  const int fps = static_cast<int>(std::clamp<std::int64_t>(perSecond, 1, 60));
+  if (!recorder_->start(frame, fps, now, std::time(nullptr))) showNotice(kNotRecordedNotice, now);
+}
+
+void SdlScreen::record(Time now) {
+  if (recorder_ == nullptr || !recorder_->recording()) return;
+  recorder_->tick(now);
+  if (!recorder_->recording()) showNotice(kNotRecordedNotice, now);
 }
 
 void SdlScreen::translate(const void* raw) {
@@ -454,6 +507,7 @@ InputEvent SdlScreen::waitEvent() {
     pump(now);
     if (takeEvent(event)) return event;
     if (now >= nextPresent_) present(now, false);
+    record(now);
     // With nothing new to show, only input can end the wait; a label still up must go
     // again when its time is up.
     bool showing = frameWanted(now) || now < overlayUntil_;
@@ -472,6 +526,7 @@ void SdlScreen::idle(const Work& work) {
 Time SdlScreen::service(Time now) {
   pump(now);
   if (now >= nextPresent_) present(now, false);
+  record(now);
   return nextPresent_;
 }
 
@@ -480,10 +535,13 @@ bool SdlScreen::overlayWanted(Time now) const {
 }
 
 std::string SdlScreen::labelText(Time now) const {
-  if (!overlayWanted(now)) return "";
-  // A notice stands in for the speed label while it lasts, paused or not.
-  if (now < noticeUntil_) return notice_;
-  return speedLabel(pacer_.speed(), pacer_.paused());
+  // A notice stands in for the speed label while it lasts, paused or not; a recording is
+  // said whenever neither is up. The label is drawn on the display only, never into the
+  // picture the recording takes.
+  if (overlayWanted(now))
+    return now < noticeUntil_ ? notice_ : speedLabel(pacer_.speed(), pacer_.paused());
+  if (recorder_ != nullptr && recorder_->recording()) return std::string(kRecordingNotice);
+  return "";
 }
 
 bool SdlScreen::frameWanted(Time now) const {
@@ -515,6 +573,7 @@ void SdlScreen::present(Time now, bool unpaced) {
   Frame frame = forSurface ? source_->frameForSurface(reportedWidth_, reportedHeight_)
                            : source_->currentFrame();
   if (frame.empty()) return;
+  if (recorder_ != nullptr) recorder_->take(frame);
   std::string label = labelText(now);
   bool renewed = false;  // a surface or texture that holds nothing yet
   if (!prepareTarget(frame, renewed)) {

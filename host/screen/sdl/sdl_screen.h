@@ -11,6 +11,7 @@
 
 #include "host/screen/pacer.h"
 #include "host/screen/pending_input.h"
+#include "host/screen/recorder.h"
 #include "host/screen/screen.h"
 #include "host/screen/screenshot.h"
 #include "host/screen/sdl/sdl_desktop.h"
@@ -39,6 +40,8 @@ class SdlScreen final : public Screen, private PacerHooks {
 
   // The icon every window opened from now on shows: width × height pixels, each 0xAARRGGBB.
   void setIcon(int width, int height, std::vector<std::uint32_t> pixels);
+  // Another size of it, which the window offers beside it where the desktop takes several.
+  void addIconSize(int width, int height, std::vector<std::uint32_t> pixels);
   // From now on openFullScreen shows in X window `id`, which another program created and
   // owns, at that window's size: its keys and clicks are its owner's and never reach the
   // host, a change of its size comes as a resize, and a stop signal or the window's end as
@@ -51,6 +54,9 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool windowDestroyed() const;
   // Where the screenshot key (Ctrl+F5) saves the picture shown; nullptr: nowhere.
   void setScreenshots(const Screenshots* screenshots);
+  // What the recording key (Ctrl+Shift+F5) records with; nullptr: it does nothing. A recording
+  // ends with the key, close() or the screen's end.
+  void setRecorder(Recorder* recorder);
 
   // What reached the display so far: frames shown, of them the ones shown whole, and the
   // pixels copied for them (the label not counted).
@@ -85,6 +91,9 @@ class SdlScreen final : public Screen, private PacerHooks {
   Area labelArea(const std::string& label, int pictureTop, int outputHeight) const;
   std::string labelText(Time now) const;  // empty when no label belongs on the frame
   void saveScreenshot(Time now);
+  void toggleRecording(Time now);
+  void record(Time now);  // the recording's frames due by `now`
+  void showNotice(std::string_view notice, Time now);
   template <class Fill>
   void drawLabel(const std::string& label, Fill fill) const;
   bool takeEvent(InputEvent& event);
@@ -95,7 +104,7 @@ class SdlScreen final : public Screen, private PacerHooks {
   Pacer pacer_;
   PendingInput input_;
   std::unique_ptr<Sdl> sdl_;
-  WindowIcon icon_;
+  std::vector<WindowIcon> icons_;           // the icon, then its other sizes
   std::unique_ptr<ForeignWindow> foreign_;  // the adopted window, when there is one
   bool closeQueued_ = false;                // its end has been reported
   bool initialised_ = false;
@@ -123,6 +132,7 @@ class SdlScreen final : public Screen, private PacerHooks {
   Time overlayUntil_{Time::zero()};
   // What the screenshot key said, shown in place of the speed label until noticeUntil_.
   const Screenshots* screenshots_ = nullptr;
+  Recorder* recorder_ = nullptr;
   std::string notice_;
   Time noticeUntil_{Time::zero()};
   bool covering_ = false;  // the window covers its display (Alt+Enter)

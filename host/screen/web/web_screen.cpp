@@ -193,6 +193,7 @@ void WebScreen::queue(const InputEvent& event, bool repeat) {
   switch (input_.add(event, repeat)) {
     case HostKeyAction::none:
     case HostKeyAction::swallow:
+    case HostKeyAction::record:  // the page records nothing
       return;
     case HostKeyAction::screenshot:
       // What the canvas shows, brought up to date, becomes a download.
