@@ -139,8 +139,15 @@ void forEachProcess(Visit visit) {
 std::vector<pid_t> childrenOf(pid_t parent) {
   std::vector<pid_t> found;
   forEachProcess([&](pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Read with the system's calls: a process that ends between the open and the read makes
+    // the read fail (ESRCH), which a stream would throw for.
+    const int stat = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY);
+    if (stat < 0) return;
+    char buffer[1024];
+    const ssize_t got = ::read(stat, buffer, sizeof buffer);
+    ::close(stat);
+    if (got <= 0) return;
+    const std::string text(buffer, static_cast<std::size_t>(got));
     // pid (name) state ppid …; the name may hold spaces and parentheses.
     std::size_t close = text.rfind(')');
     if (close == std::string::npos) return;
