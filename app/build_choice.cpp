@@ -3,7 +3,7 @@
 namespace kolra::app {
 
 BuildChoice chooseBuild(const StartContext& context) {
-  if (!context.screensaverWindow.empty()) return BuildChoice::screensaver;
+  if (context.screensaverWindow) return BuildChoice::screensaver;
   std::string_view name = context.programPath;
   if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   if (name == "kolra-fullscreen") return BuildChoice::fullScreen;

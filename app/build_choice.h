@@ -6,6 +6,7 @@
 // daemon that names its own window for kolra to draw on gets the full-screen build in that
 // window, whatever else holds.
 
+#include <optional>
 #include <string_view>
 
 namespace kolra::app {
@@ -13,11 +14,13 @@ namespace kolra::app {
 enum class BuildChoice { windowed, fullScreen, screensaver };
 
 struct StartContext {
-  std::string_view programPath;        // argv[0]
-  std::string_view display;            // DISPLAY, empty when unset
-  std::string_view waylandDisplay;     // WAYLAND_DISPLAY, empty when unset
-  bool onTextConsole = false;          // standard input is a virtual console
-  std::string_view screensaverWindow;  // XSCREENSAVER_WINDOW, empty when unset
+  std::string_view programPath;     // argv[0]
+  std::string_view display;         // DISPLAY, empty when unset
+  std::string_view waylandDisplay;  // WAYLAND_DISPLAY, empty when unset
+  bool onTextConsole = false;       // standard input is a virtual console
+  // XSCREENSAVER_WINDOW, nothing when unset; set but empty it is still the daemon's (and a
+  // window id the screensaver build refuses).
+  std::optional<std::string_view> screensaverWindow;
 };
 
 BuildChoice chooseBuild(const StartContext& context);

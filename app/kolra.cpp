@@ -22,6 +22,8 @@
 #include "fullscreen/full_screen.h"
 #include "host/dos/key_words.h"
 #include "host/dos/machine.h"
+#include "host/raster/framebuffer.h"
+#include "host/screen/ending_signals.h"
 #include "host/screen/pacer.h"
 #include "host/screen/sdl/sdl_screen.h"
 #include "host/screen/shown_text.h"
@@ -95,7 +97,10 @@ int endingCleanlyWithoutMemory(const char* picture, Run run) {
   try {
     return run();
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kolra: not enough memory for %s\n", picture);
+    if (kolra::raster::pictureAllocationFailed())
+      std::fprintf(stderr, "kolra: not enough memory for %s\n", picture);
+    else
+      std::fprintf(stderr, "kolra: not enough memory\n");
     return 1;
   }
 }
@@ -125,12 +130,20 @@ void equip(kolra::screen::SdlScreen& screen) {
   screen.setRecorder(&recorder);
 }
 
+// A window another program destroyed ended the run; that is no end the user asked for.
+int statusAfter(const kolra::screen::SdlScreen& screen, int status) {
+  if (!screen.windowDestroyed()) return status;
+  std::fprintf(stderr, "kolra: the window was destroyed\n");
+  return 1;
+}
+
 int runWindowed(kolra::screen::SpeedSetting speed) {
   kolra::screen::SdlScreen screen(speed);
   equip(screen);
   kolra::win::System system(screen, kolra::resources::embeddedResources(), {});
-  return endingCleanlyWithoutMemory("the picture of the window at the size it was given",
-                                    [&] { return kolra::windowed::runWindowed(system); });
+  return statusAfter(
+      screen, endingCleanlyWithoutMemory("the picture of the window at the size it was given",
+                                         [&] { return kolra::windowed::runWindowed(system); }));
 }
 
 int runFullScreen(kolra::screen::SpeedSetting speed) {
@@ -138,9 +151,9 @@ int runFullScreen(kolra::screen::SpeedSetting speed) {
   equip(screen);
   if (screen.connect()) {
     kolra::dos::Machine machine(screen, {.keyBufferKeys = kolra::dos::kBiosKeyBufferKeys});
-    return endingCleanlyWithoutMemory("a picture of the whole display", [&] {
-      return kolra::fullscreen::runFullScreenProgram(machine);
-    });
+    return statusAfter(screen, endingCleanlyWithoutMemory("a picture of the whole display", [&] {
+                         return kolra::fullscreen::runFullScreenProgram(machine);
+                       }));
   }
   // No display at all: the program carries on without a graphics mode, reading its keys
   // from the terminal, unless there is no terminal either and it would wait forever.
@@ -167,7 +180,7 @@ int runScreensaver(std::string_view windowText, std::span<const char* const> arg
   kolra::app::ScreensaverParse parsed = kolra::app::parseScreensaverOptions(arguments);
   if (!parsed.options) {
     std::fprintf(stderr, "kolra: %s\n", parsed.error.c_str());
-    return 2;
+    return parsed.status;
   }
   const kolra::app::ScreensaverOptions& options = *parsed.options;
   std::optional<unsigned long> window =
@@ -179,8 +192,7 @@ int runScreensaver(std::string_view windowText, std::span<const char* const> arg
   }
   kolra::screen::SdlScreen screen(options.speed.value_or(speed));
   if (!screen.adoptWindow(*window)) {
-    std::fprintf(stderr, "kolra: %.*s\n", static_cast<int>(screen.failureReason().size()),
-                 screen.failureReason().data());
+    std::fprintf(stderr, "kolra: %s\n", kolra::screen::shownText(screen.failureReason()).c_str());
     return 1;
   }
   const kolra::screen::Key familyKey =
@@ -200,9 +212,14 @@ int runScreensaver(std::string_view windowText, std::span<const char* const> arg
   }
 }
 
-}  // namespace
+// Ends the program as `status` says, or by the signal that asked for its end once everything
+// it had was given back.
+int ending(int status) {
+  kolra::screen::endByPendingSignal();
+  return status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (const std::optional<int> status = answeredQuestion(argc, argv)) return *status;
   kolra::screen::SpeedParseResult speed =
       kolra::screen::parseSpeedSetting(std::getenv("KOLRA_SPEED"));
@@ -210,17 +227,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kolra: %s\n", speed.error.c_str());
     return 2;
   }
-  kolra::app::StartContext context{argv[0], environment("DISPLAY"), environment("WAYLAND_DISPLAY"),
-                                   onTextConsole(), environment("XSCREENSAVER_WINDOW")};
+  const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
+  kolra::app::StartContext context{
+      argv[0], environment("DISPLAY"), environment("WAYLAND_DISPLAY"), onTextConsole(),
+      screensaverWindow ? std::optional<std::string_view>(screensaverWindow) : std::nullopt};
   switch (kolra::app::chooseBuild(context)) {
     case kolra::app::BuildChoice::screensaver:
-      return runScreensaver(context.screensaverWindow,
-                            {argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)},
-                            *speed.setting);
+      return ending(runScreensaver(*context.screensaverWindow,
+                                   {argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)},
+                                   *speed.setting));
     case kolra::app::BuildChoice::fullScreen:
-      return runFullScreen(*speed.setting);
+      return ending(runFullScreen(*speed.setting));
     case kolra::app::BuildChoice::windowed:
       break;
   }
-  return runWindowed(*speed.setting);
+  return ending(runWindowed(*speed.setting));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kolra::screen::endCleanlyOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What the program needs besides its pictures, at a limit so tight that even that fails.
+    std::fprintf(stderr, "kolra: not enough memory\n");
+    return 1;
+  }
 }

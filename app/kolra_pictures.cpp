@@ -13,6 +13,7 @@
 // (icon_design.h) at their own size, since blocks of the small icon's pixels look coarse.
 
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,10 @@
 
 #include "app/icon_design.h"
 #include "app/png_file.h"
+#include "host/screen/ending_signals.h"
 #include "host/screen/headless_screen.h"
+#include "host/screen/shown_text.h"
+#include "host/screen/whole_file.h"
 #include "host/win/probes.h"
 #include "host/win/resource_formats.h"
 #include "host/win/win.h"
@@ -129,13 +134,17 @@ bool encodeRgba(png_structp png, png_infop info, std::FILE* file, const RgbFrame
   return true;
 }
 
-// Writes an RGBA PNG beside the target and renames it into place, so a broken build never
-// leaves half a picture that looks made.
+// Writes an RGBA PNG completely or not at all, so a broken build never leaves half a picture
+// that looks made (screen::WholeFile).
 bool writeRgbaPng(const RgbFramebuffer& picture, const std::string& path, std::string& error) {
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+  const std::string shown = kolra::screen::shownText(path);
+  kolra::screen::WholeFile whole;
+  std::string why;
+  const int descriptor = whole.check(path, why) ? whole.begin(why) : -1;
+  // libpng writes through a stream of its own, on a copy of the descriptor.
+  std::FILE* file = descriptor >= 0 ? ::fdopen(::dup(descriptor), "wb") : nullptr;
+  if (file == nullptr) {
+    error = "cannot write '" + shown + "': " + (why.empty() ? std::strerror(errno) : why);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -144,9 +153,8 @@ bool writeRgbaPng(const RgbFramebuffer& picture, const std::string& path, std::s
   bool written = png && info && encodeRgba(png, info, file, picture, row);
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) written = false;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  error = "cannot write '" + path + "': " + (written ? std::strerror(errno) : "libpng failed");
-  std::remove(temporary.c_str());
+  if (written && whole.commit(why)) return true;
+  error = "cannot write '" + shown + "': " + (written ? why : "libpng failed");
   return false;
 }
 
@@ -214,9 +222,7 @@ int makeMenuBar(const std::string& path) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.size() == 3 && arguments[0] == "icon")
     return makeIcon(arguments[1], std::string(arguments[2]));
@@ -226,4 +232,16 @@ int main(int argc, char** argv) {
     return makeMenuBar(std::string(arguments[1]));
   std::fprintf(stderr, "usage: kolra-pictures icon SIZE FILE | icon-svg FILE | menu-bar FILE\n");
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kolra::screen::endCleanlyOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra-pictures");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory");
+  }
 }

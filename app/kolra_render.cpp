@@ -18,6 +18,8 @@
 #include "app/video_file.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
+#include "host/raster/framebuffer.h"
+#include "host/screen/ending_signals.h"
 #include "host/screen/headless_screen.h"
 #include "host/win/probes.h"
 #include "host/win/win.h"
@@ -183,11 +185,8 @@ int runFullScreen(const RenderOptions& options, std::FILE* traceOut, kolra::app:
                    });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const bool outputOpen = kolra::app::holdStandardDescriptors();
-  kolra::app::removeTemporaryFilesOnSignals();
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   kolra::app::ParsedRenderOptions parsed = kolra::app::parseRenderOptions(arguments);
   if (parsed.help) {
@@ -258,13 +257,33 @@ int main(int argc, char** argv) {
     status = options.fullScreen ? runFullScreen(options, traceOut, target, recording, request)
                                 : runWindowed(options, traceOut, target, recording, request);
   } catch (const std::bad_alloc&) {
-    // The largest sizes the command line allows need gigabytes of picture.
+    // The largest sizes the command line allows need gigabytes of picture; with far less
+    // memory than the tool needs, something else may be what could not be had.
     std::fflush(stdout);
-    std::fprintf(stderr, "kolra-render: not enough memory for a %dx%d picture (asked for by %s)\n",
-                 request.width, request.height, request.what.c_str());
+    if (kolra::raster::pictureAllocationFailed())
+      std::fprintf(stderr,
+                   "kolra-render: not enough memory for a %dx%d picture (asked for by %s)\n",
+                   request.width, request.height, request.what.c_str());
+    else
+      std::fprintf(stderr, "kolra-render: not enough memory\n");
     return 1;
   }
   // The runs check the trace themselves; this catches only what the end of the run printed.
   if (status == 0 && !traceWritten(options.trace)) return 1;
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kolra::app::removeTemporaryFilesOnSignals();
+  kolra::screen::endQuietlyWhenOutOfMemory("kolra-render");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What the tool needs besides the picture, at a limit so tight that even that fails.
+    std::fflush(stdout);
+    std::fprintf(stderr, "kolra-render: not enough memory\n");
+    return 1;
+  }
 }

@@ -1,8 +1,9 @@
 #include "app/picture_memory.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <string>
+
+#include "host/screen/regular_file.h"
 
 namespace kolra::app {
 
@@ -32,11 +33,11 @@ std::optional<std::uint64_t> memoryAvailable(std::string_view meminfo) {
 #ifndef _WIN32
 // Windows tells its own figure (picture_memory_windows.cpp).
 std::optional<std::uint64_t> memoryAvailable() {
-  std::ifstream file("/proc/meminfo");
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return memoryAvailable(text.str());
+  std::string text;
+  std::string why;
+  if (screen::readRegularFile("/proc/meminfo", text, why) != screen::FileRead::read)
+    return std::nullopt;
+  return memoryAvailable(text);
 }
 #endif
 

@@ -2,14 +2,12 @@
 
 // Writes a picture as a PNG file, all or nothing, and only ever in place of a regular file.
 //
-// open() checks the target before the run: it must be a regular file or not exist yet, in a
-// folder this process may write; a symbolic link is followed, so the file it names is replaced
-// and the link stays. write() asks for the picture row by row, so no copy of it is needed, and
-// puts the bytes in a short-named temporary file in the target's folder, made only then. The
-// file is flushed to disk and renamed over the target, so the old target is touched only once
-// the new picture is complete, and it keeps the old one's permission bits. A temporary file is
-// removed on any failure, and on SIGTERM, SIGINT, SIGHUP and SIGPIPE once
-// removeTemporaryFilesOnSignals() has been called.
+// open() checks the target before the run (screen::WholeFile::check: a regular file or
+// nothing, in a folder this process may write and replace in); write() asks for the picture
+// row by row, so no copy of it is needed, and puts the bytes in a temporary file of the
+// target's folder, made only then and renamed over the target once complete
+// (screen::WholeFile). A temporary file is removed on any failure, and by an end by signal
+// once removeTemporaryFilesOnSignals() has been called.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +16,7 @@
 #include <string_view>
 
 #include "host/raster/framebuffer.h"
+#include "host/screen/whole_file.h"
 
 namespace kolra::app {
 
@@ -28,15 +27,14 @@ using RowFiller = std::function<void(int y, std::span<std::uint8_t> rgb)>;
 // The rows of a 0x00RRGGBB picture; it must outlive the filler.
 RowFiller rowsOf(const raster::RgbFramebuffer& picture);
 
-// A file written completely or not at all, in place of a regular file only: the checks, the
-// temporary file and the rename that PngFile makes, for any writer. check() refuses a target
-// before the run; begin() makes the temporary file in the target's folder (removed on the
-// cleanup signals); finish() flushes it to disk and renames it over the target; abandon(), or
-// the destructor, removes it.
+// A file written completely or not at all, in place of a regular file only, for the tool's
+// options: screen::WholeFile with the messages of an option. check() refuses a target before
+// the run; begin() makes the temporary file in the target's folder (removed by an end by
+// signal); finish() flushes it to disk and renames it over the target; abandon(), or the
+// destructor, removes it.
 class WholeFile {
  public:
   WholeFile() = default;
-  ~WholeFile();
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
 
@@ -46,21 +44,19 @@ class WholeFile {
   // The descriptor of a new temporary file, or -1 with a one-line reason.
   int begin(std::string& error);
   // The temporary file's path while it is being written.
-  const std::string& temporaryPath() const { return temporary_; }
-  // Closes the descriptor and puts the file in place; false with a reason (and no file left).
+  std::string temporaryPath() const { return file_.temporaryPath(); }
+  // Closes the descriptor begin() gave and puts the file in place; false with a reason (and no
+  // file left).
   bool finish(int descriptor, std::string& error);
-  // Closes the descriptor (unless -1) and removes the temporary file.
+  // Closes the descriptor begin() gave and removes the temporary file.
   void abandon(int descriptor);
   // "OPTION: cannot write 'PATH': WHY".
   std::string failure(const std::string& why) const;
 
  private:
   std::string option_;
-  std::string shown_;   // the path as given, for messages
-  std::string target_;  // the file to replace: the path with its symbolic links followed
-  std::string folder_;  // the folder of target_
-  std::string temporary_;
-  int slot_ = -1;  // of the temporary file, while there is one
+  std::string shown_;  // the path as given, for messages
+  screen::WholeFile file_;
   bool ready_ = false;
 };
 
@@ -78,8 +74,8 @@ class PngFile {
   WholeFile file_;
 };
 
-// Installs handlers that remove a temporary file being written and then end the process by the
-// same signal, so that its parent sees how it ended (a shell reports 128 + the signal).
+// Installs the handlers that remove a temporary file being written and then end the process by
+// the same signal (screen::endCleanlyOnSignals), so that its parent sees how it ended.
 void removeTemporaryFilesOnSignals();
 
 // Reads a PNG back into 0x00RRGGBB pixels (for tests and golden comparisons).

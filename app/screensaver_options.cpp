@@ -45,7 +45,7 @@ std::optional<unsigned long> parseWindowId(std::string_view text) {
 
 ScreensaverParse parseScreensaverOptions(std::span<const char* const> arguments) {
   ScreensaverOptions options;
-  auto refuse = [](std::string line) { return ScreensaverParse{std::nullopt, std::move(line)}; };
+  auto refuse = [](std::string line) { return ScreensaverParse{std::nullopt, std::move(line), 2}; };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     std::string_view name = argument;
@@ -81,8 +81,12 @@ ScreensaverParse parseScreensaverOptions(std::span<const char* const> arguments)
       options.family = found->family;
     } else {
       options.windowId = parseWindowId(value);
-      if (!options.windowId)
-        return refuse(shown(argument) + " \"" + shown(value) + "\": not a window id");
+      if (!options.windowId) {
+        ScreensaverParse refused =
+            refuse(shown(argument) + " \"" + shown(value) + "\" is not a window id");
+        refused.status = 1;
+        return refused;
+      }
     }
   }
   return {options, {}};

@@ -26,6 +26,9 @@ struct ScreensaverOptions {
 struct ScreensaverParse {
   std::optional<ScreensaverOptions> options;
   std::string error;  // one line for standard error when `options` is empty
+  // The status to end with then: 2 for a bad option, 1 for a window id that names no window,
+  // as for XSCREENSAVER_WINDOW.
+  int status = 2;
 };
 
 // The arguments after the program name.

@@ -2,9 +2,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace kolra::raster {
+
+// Pictures are the only large allocations: one that cannot be had is always a bad_alloc the
+// program can answer with a line, also where the allocator itself would rather end the process
+// (a sanitizer's, which fails only the allocations that ask to be failed).
+// Whether the allocation that failed last was a picture's, so that a message names the
+// picture only when it was the culprit.
+inline bool& pictureAllocationFailed() {
+  static bool failed = false;
+  return failed;
+}
+
+template <class T>
+struct PictureAllocator {
+  using value_type = T;
+  PictureAllocator() = default;
+  template <class U>
+  PictureAllocator(const PictureAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    void* memory = count <= static_cast<std::size_t>(-1) / sizeof(T)
+                       ? ::operator new(count * sizeof(T), std::nothrow)
+                       : nullptr;
+    pictureAllocationFailed() = memory == nullptr;
+    if (memory == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, std::size_t) { ::operator delete(memory); }
+  friend bool operator==(const PictureAllocator&, const PictureAllocator&) { return true; }
+};
 
 // A rectangle of device pixels, row after row; (0, 0) is the top-left pixel.
 template <class Pixel>
@@ -41,7 +70,7 @@ class Framebuffer {
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel> pixels_;
+  std::vector<Pixel, PictureAllocator<Pixel>> pixels_;
 };
 
 using RgbFramebuffer = Framebuffer<std::uint32_t>;   // 0x00RRGGBB

@@ -18,11 +18,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "host/screen/ending_signals.h"
+#include "host/screen/regular_file.h"
+#include "host/screen/shown_text.h"
+#include "host/screen/whole_file.h"
 
 namespace kolra::screen {
 
@@ -37,26 +41,65 @@ const char* setting(const char* name) {
 // one step; file systems (and C libraries, as emscripten's) without it get a hard link,
 // which refuses a taken name as well.
 enum class Placed { yes, taken, failed };
-Placed placeWithoutReplacing(const std::string& from, const std::string& to) {
+Placed placeWithoutReplacing(int folder, const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
     return Placed::yes;
   if (errno == EEXIST) return Placed::taken;
   if (errno != EINVAL && errno != ENOSYS) return Placed::failed;
 #endif
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
+  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    ::unlinkat(folder, from.c_str(), 0);
     return Placed::yes;
   }
   return errno == EEXIST ? Placed::taken : Placed::failed;
 }
 
-// The new name must outlive a crash as the picture's bytes do.
-void syncFolder(const std::string& folder) {
-  int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
+class Folder {
+ public:
+  explicit Folder(const std::string& path)
+      : descriptor_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// Gives the file `hidden` of `folder` the first free name for `when`, or removes it; the name
+// given, or empty with `error` set. `kept` is its token with the signal handler, forgotten
+// in the same step as the file is named or removed.
+std::string placeUnderFreeName(int folder, const std::string& hidden, std::time_t when,
+                               std::string_view extension, int kept, std::string& error) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string name = screenshotName(local, attempt, extension);
+    EndingSignalsHeld held;
+    switch (placeWithoutReplacing(folder, hidden, name)) {
+      case Placed::yes:
+        forgetTemporaryFile(kept);
+        // The new name must outlive a crash as the picture's bytes do.
+        ::fsync(folder);
+        return name;
+      case Placed::taken:
+        continue;
+      case Placed::failed:
+        error = std::strerror(errno);
+        ::unlinkat(folder, hidden.c_str(), 0);
+        forgetTemporaryFile(kept);
+        return "";
+    }
+  }
+  EndingSignalsHeld held;
+  ::unlinkat(folder, hidden.c_str(), 0);
+  forgetTemporaryFile(kept);
+  error = "every name for this second is taken";
+  return "";
 }
 
 }  // namespace
@@ -109,51 +152,50 @@ std::optional<std::string> userFolderFrom(std::string_view userDirs, std::string
 
 namespace {
 
-std::string userFolder(const UserPlaces& places, std::string_view key, std::string_view fallback) {
+std::string userFolder(const UserPlaces& places, std::string_view key, std::string_view fallback,
+                       std::string* note) {
   // A relative XDG_CONFIG_HOME is no setting at all.
   const bool ownConfig = places.configHome.starts_with('/');
-  std::string config = ownConfig ? places.configHome : places.home + "/.config";
-  std::ifstream file(config + "/user-dirs.dirs");
-  if (file) {
-    std::stringstream text;
-    text << file.rdbuf();
-    if (std::optional<std::string> folder = userFolderFrom(text.str(), places.home, key))
-      return *folder;
+  const std::string config = ownConfig ? places.configHome : places.home + "/.config";
+  const std::string path = config + "/user-dirs.dirs";
+  std::string text;
+  std::string why;
+  switch (readRegularFile(path, text, why)) {
+    case FileRead::read:
+      if (std::optional<std::string> folder = userFolderFrom(text, places.home, key))
+        return *folder;
+      break;
+    case FileRead::missing:
+      break;
+    case FileRead::refused:
+      if (note) *note = "ignoring " + shownText(path) + ": " + why;
+      break;
   }
   return places.home + "/" + std::string(fallback);
 }
 
 }  // namespace
 
-std::string picturesFolder(const UserPlaces& places) {
-  return userFolder(places, "XDG_PICTURES_DIR", "Pictures");
+std::string picturesFolder(const UserPlaces& places, std::string* note) {
+  return userFolder(places, "XDG_PICTURES_DIR", "Pictures", note);
 }
 
-std::string videosFolder(const UserPlaces& places) {
-  return userFolder(places, "XDG_VIDEOS_DIR", "Videos");
+std::string videosFolder(const UserPlaces& places, std::string* note) {
+  return userFolder(places, "XDG_VIDEOS_DIR", "Videos", note);
 }
 
 std::string nameWithoutReplacing(const std::string& hidden, const std::string& folder,
                                  std::time_t when, std::string_view extension, std::string& error) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string path = folder + "/" + screenshotName(local, attempt, extension);
-    switch (placeWithoutReplacing(hidden, path)) {
-      case Placed::yes:
-        syncFolder(folder);
-        return path;
-      case Placed::taken:
-        continue;
-      case Placed::failed:
-        error = std::strerror(errno);
-        ::unlink(hidden.c_str());
-        return "";
-    }
+  const Folder opened(folder);
+  if (opened.descriptor() < 0) {
+    error = std::strerror(errno);
+    ::unlink(hidden.c_str());
+    return "";
   }
-  ::unlink(hidden.c_str());
-  error = "every name for this second is taken";
-  return "";
+  const std::string name =
+      placeUnderFreeName(opened.descriptor(), std::filesystem::path(hidden).filename().string(),
+                         when, extension, -1, error);
+  return name.empty() ? "" : folder + "/" + name;
 }
 
 ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) const {
@@ -167,20 +209,24 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
     result.error = "cannot save the picture: the home folder is not known";
     return result;
   }
-  const std::string folder = picturesFolder(places_);
+  std::string note;
+  const std::string folder = picturesFolder(places_, &note);
+  if (!note.empty() && complain_) complain_(note);
   auto fail = [&](const std::string& why) {
-    result.error = "cannot save the picture in " + folder + ": " + why;
+    result.error = "cannot save the picture in " + shownText(folder) + ": " + why;
     return result;
   };
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made) return fail(made.message());
+  const Folder opened(folder);
+  if (opened.descriptor() < 0) return fail(std::strerror(errno));
 
-  // The writer fills a hidden file that only this save knows of.
-  std::string hidden = folder + "/.kolra-XXXXXX.png";
-  std::vector<char> pattern(hidden.begin(), hidden.end());
-  pattern.push_back('\0');
-  int descriptor = ::mkstemps(pattern.data(), 4);
+  // The writer fills a hidden file that only this save knows of, and that an end by signal
+  // removes.
+  std::string hidden;
+  int kept = -1;
+  const int descriptor = makeTemporaryFile(opened.descriptor(), ".kolra-", ".png", hidden, kept);
   if (descriptor < 0) return fail(std::strerror(errno));
   // A writer that keeps the permissions of the file it replaces gives the picture those of
   // any new file, not the private ones of a temporary file.
@@ -188,7 +234,11 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
   ::umask(mask);
   ::fchmod(descriptor, 0666 & ~mask);
   ::close(descriptor);
-  hidden = pattern.data();
+  auto removeHidden = [&] {
+    EndingSignalsHeld held;
+    ::unlinkat(opened.descriptor(), hidden.c_str(), 0);
+    forgetTemporaryFile(kept);
+  };
 
   std::vector<std::uint32_t> colours(static_cast<std::size_t>(frame.width));
   PictureRows rows{frame.width, frame.height - top,
@@ -201,14 +251,22 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
                      }
                    }};
   std::string error;
-  if (!writer_(hidden, rows, error)) {
-    ::unlink(hidden.c_str());
+  bool written = false;
+  try {
+    written = writer_(folder + "/" + hidden, rows, error);
+  } catch (...) {
+    removeHidden();
+    throw;
+  }
+  if (!written) {
+    removeHidden();
     return fail(error);
   }
 
   std::string why;
-  result.path = nameWithoutReplacing(hidden, folder, when, ".png", why);
-  if (result.path.empty()) return fail(why);
+  const std::string name = placeUnderFreeName(opened.descriptor(), hidden, when, ".png", kept, why);
+  if (name.empty()) return fail(why);
+  result.path = folder + "/" + name;
   result.saved = true;
   return result;
 }

@@ -45,10 +45,11 @@ std::optional<std::string> picturesFolderFrom(std::string_view userDirs, std::st
 std::optional<std::string> userFolderFrom(std::string_view userDirs, std::string_view home,
                                           std::string_view key);
 
-// XDG_PICTURES_DIR from the user-dirs.dirs of the settings folder, else ~/Pictures.
-std::string picturesFolder(const UserPlaces& places);
-// XDG_VIDEOS_DIR from the user-dirs.dirs of the settings folder, else ~/Videos.
-std::string videosFolder(const UserPlaces& places);
+// XDG_PICTURES_DIR from the user-dirs.dirs of the settings folder, else ~/Pictures;
+// XDG_VIDEOS_DIR, else ~/Videos. A user-dirs.dirs that is not a regular file, or cannot be
+// read, counts as none, and `note` (when given) gets one line saying so.
+std::string picturesFolder(const UserPlaces& places, std::string* note = nullptr);
+std::string videosFolder(const UserPlaces& places, std::string* note = nullptr);
 
 // kolra-YYYYMMDD-HHMMSS.png for the first attempt, then kolra-YYYYMMDD-HHMMSS-2.png and on;
 // `extension` in place of .png for other files.

@@ -10,8 +10,10 @@
 
 namespace kolra::screen {
 
-// Control characters become \xHH and the backslash that escapes them \\; other bytes, UTF-8
-// included, stay as they are. Text longer than `limit` bytes is cut there and ends in "...".
+// Control characters (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte that is not
+// part of well-formed UTF-8 become \xHH, byte by byte, and the backslash that escapes them
+// \\; other characters stay as they are. Text longer than `limit` bytes is cut before the
+// first character that does not fit whole and ends in "...".
 std::string shownText(std::string_view text, std::size_t limit = std::string_view::npos);
 
 }  // namespace kolra::screen

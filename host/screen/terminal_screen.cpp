@@ -17,7 +17,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <csignal>
+
+#include "host/screen/ending_signals.h"
 
 namespace kolra::screen {
 namespace {
@@ -127,41 +128,23 @@ bool plainKey(char c, InputEvent& event) {
 
 // The mode to put back when a signal ends the process while the terminal is raw. A process
 // has one standard input, so one saved mode serves every screen.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT};
 termios modeToRestore;
-volatile std::sig_atomic_t restoreOnSignal = 0;
-struct sigaction previousActions[std::size(kEndingSignals)];
 
-extern "C" void restoreTerminalAndEnd(int signal) {
-  if (restoreOnSignal) ::tcsetattr(STDIN_FILENO, TCSANOW, &modeToRestore);
-  restoreOnSignal = 0;
-  // The signal then does what it would have done without us: end the process, or reach the
-  // handler that was there before, once this one returns.
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    if (kEndingSignals[i] == signal) ::sigaction(signal, &previousActions[i], nullptr);
-  ::raise(signal);
+void restoreTerminal() {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &modeToRestore);
 }
 
 void restoreOnEndingSignals(const termios& mode) {
-  modeToRestore = mode;
-  restoreOnSignal = 1;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    struct sigaction action {};
-    action.sa_handler = restoreTerminalAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int other : kEndingSignals)
-      sigaddset(&action.sa_mask, other);
-    ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
-    // A signal the process was started ignoring (nohup) stays ignored.
-    if (previousActions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
+  {
+    EndingSignalsHeld held;
+    modeToRestore = mode;
   }
+  addSignalCleanup(restoreTerminal);
+  endCleanlyOnSignals();
 }
 
 void forgetEndingSignals() {
-  restoreOnSignal = 0;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    if (previousActions[i].sa_handler != SIG_IGN)
-      ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+  removeSignalCleanup(restoreTerminal);
 }
 
 }  // namespace

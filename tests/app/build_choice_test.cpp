@@ -12,19 +12,20 @@ struct Case {
 
 TEST(BuildChoice, FollowsHowTheProgramWasStarted) {
   const Case cases[] = {
-      {{"kolra", ":0", "", false, ""}, BuildChoice::windowed},
-      {{"/usr/bin/kolra", "", "wayland-0", true, ""}, BuildChoice::windowed},
-      {{"./kolra", "", "", true, ""}, BuildChoice::fullScreen},
-      {{"kolra", "", "", false, ""}, BuildChoice::windowed},
-      {{"kolra-fullscreen", ":0", "wayland-0", false, ""}, BuildChoice::fullScreen},
-      {{"/opt/x/bin/kolra-fullscreen", "", "", false, ""}, BuildChoice::fullScreen},
-      {{"kolra-fullscreen-not", ":0", "", false, ""}, BuildChoice::windowed},
-      {{"/home/kolra-fullscreen/kolra", "", "", false, ""}, BuildChoice::windowed},
+      {{"kolra", ":0", "", false, {}}, BuildChoice::windowed},
+      {{"/usr/bin/kolra", "", "wayland-0", true, {}}, BuildChoice::windowed},
+      {{"./kolra", "", "", true, {}}, BuildChoice::fullScreen},
+      {{"kolra", "", "", false, {}}, BuildChoice::windowed},
+      {{"kolra-fullscreen", ":0", "wayland-0", false, {}}, BuildChoice::fullScreen},
+      {{"/opt/x/bin/kolra-fullscreen", "", "", false, {}}, BuildChoice::fullScreen},
+      {{"kolra-fullscreen-not", ":0", "", false, {}}, BuildChoice::windowed},
+      {{"/home/kolra-fullscreen/kolra", "", "", false, {}}, BuildChoice::windowed},
       // A daemon's window wins over the desktop, the console and the name; a bad id is the
       // screensaver build's to refuse.
       {{"kolra", ":0", "", false, "0x1a00007"}, BuildChoice::screensaver},
       {{"kolra-fullscreen", ":0", "", true, "0x1a00007"}, BuildChoice::screensaver},
       {{"kolra", "", "", false, "not-a-number"}, BuildChoice::screensaver},
+      {{"kolra", ":0", "", false, ""}, BuildChoice::screensaver},
   };
   for (const Case& c : cases)
     EXPECT_EQ(chooseBuild(c.context), c.expected)

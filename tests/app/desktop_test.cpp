@@ -11,7 +11,9 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -44,7 +46,7 @@ class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    session_.emplace(std::vector<int>{122, 123, 124, 125, 126}, 800, 600);
+    session_.emplace(800, 600);
     if (!session_->ready()) GTEST_SKIP() << session_->failure();
     display_ = XOpenDisplay(session_->name().c_str());
     ASSERT_NE(display_, nullptr);
@@ -317,6 +319,72 @@ TEST_F(DesktopTest, APausedWindowKeepsItsPictureWholeAndCentredInANewSize) {
   EXPECT_FALSE(child_->wait(0ms)) << child_->output();
 }
 
+// A window that another program destroys ends either build with one line of its own and
+// status 1, also while paused, when nothing is drawn that could fail; none of the X library's
+// text reaches standard error.
+TEST_F(DesktopTest, AWindowDestroyedFromOutsideEndsEitherBuildWithOneLine) {
+  const struct {
+    const char* what;
+    const char* program;
+    const char* title;
+    bool paused;
+  } cases[] = {
+      {"windowed", KOLRA, "Travendel", false},
+      {"windowed, paused", KOLRA, "Travendel", true},
+      {"full-screen", KOLRA_FULLSCREEN, "Kolra", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.program);
+    const Window window = waitForWindow(c.title);
+    ASSERT_NE(window, 0u) << child_->output();
+    std::this_thread::sleep_for(300ms);
+    if (c.paused) {
+      press(window, XK_Pause, true);
+      testing::Picture paused;
+      ASSERT_TRUE(settled(window, paused)) << "the picture goes on changing: not paused";
+    }
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+    const std::optional<int> status = child_->wait(5s);
+    ASSERT_TRUE(status) << "still running without its window";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(child_->output(), "kolra: the window was destroyed\n");
+    child_.reset();
+  }
+}
+
+// A display server that goes away ends the program with one line naming the display.
+TEST_F(DesktopTest, ALostDisplayEndsItWithOneLine) {
+  start(KOLRA);
+  ASSERT_NE(waitForWindow("Travendel"), 0u) << child_->output();
+  const std::string name = session_->name();
+  XCloseDisplay(display_);
+  display_ = nullptr;
+  session_.reset();  // the server ends
+  const std::optional<int> status = child_->wait(5s);
+  ASSERT_TRUE(status) << "still running without its display";
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(child_->output(), "kolra: lost the display " + name + "\n");
+}
+
+// Every signal whose default is to end the program ends it by that signal, after it gave the
+// display back, and with nothing said.
+TEST_F(DesktopTest, EveryEndingSignalEndsTheWindowedBuildByThatSignal) {
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                     SIGXFSZ, SIGVTALRM, SIGPROF}) {
+    SCOPED_TRACE(strsignal(signal));
+    start(KOLRA);
+    ASSERT_NE(waitForWindow("Travendel"), 0u) << child_->output();
+    ::kill(child_->pid(), signal);
+    const std::optional<int> status = child_->wait(5s);
+    ASSERT_TRUE(status) << "still running after the signal";
+    EXPECT_EQ(*status, -signal);
+    EXPECT_EQ(child_->output(), "");
+    child_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace kolra
 
@@ -382,6 +450,7 @@ TEST_F(DesktopTest, TheRecordingKeyLeavesAClipAsLongAsTheRecording) {
   ::kill(child_->pid(), SIGTERM);
   const std::optional<int> status = child_->wait(10s);
   ASSERT_TRUE(status) << "SIGTERM did not end the program";
+  EXPECT_EQ(*status, -SIGTERM) << "it ends by the signal once the clip is finished";
   clips = clipsIn(videos);
   ASSERT_EQ(clips.size(), 2u) << child_->output();
   const testing::Clip second = testing::readClip(clips[1]);

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Start {
-  bool foundADisplay = false;
+  bool hung = false;  // it had not ended after ten seconds, and was killed
   int status = -1;
   std::vector<std::string> errorLines;
 };
@@ -48,15 +48,15 @@ Start start(const std::string& program, std::vector<std::string> settings) {
   pid_t child = 0;
   Start result;
   if (posix_spawn(&child, argv[0], &actions, nullptr, argv, environment.data()) == 0) {
-    // A machine whose console offers graphics to SDL runs the program there instead; it is
-    // stopped after a while and the start counts as one that found a display.
+    // Every case is refused by kolra's own checks before any graphics library is asked, so
+    // a start that does not end is a fault, whatever the machine's console offers.
     int status = 0;
     for (int tries = 0; tries < 200 && waitpid(child, &status, WNOHANG) == 0; ++tries)
       std::this_thread::sleep_for(std::chrono::milliseconds{50});
     if (waitpid(child, &status, WNOHANG) == 0) {
       ::kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      result.foundADisplay = true;
+      result.hung = true;
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -92,10 +92,10 @@ TEST(KolraStart, EachFailureIsOneLineOfItsOwnNamingWhatIsMissing) {
   };
   for (const Case& c : cases) {
     const Start run = start(c.program, c.settings);
-    if (run.foundADisplay) GTEST_SKIP() << "a display answered on this machine's console";
     const std::string what =
         std::string(c.program) + " " +
         (c.settings.empty() ? std::string("(no display settings)") : c.settings[0]);
+    EXPECT_FALSE(run.hung) << what << ": still running after ten seconds";
     EXPECT_EQ(run.status, c.status) << what;
     ASSERT_EQ(run.errorLines.size(), 1u)
         << what << ": " << ::testing::PrintToString(run.errorLines);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -94,6 +97,92 @@ TEST_F(PngFileTest, AnAbandonedWriteLeavesTheOldFileAndNoLitter) {
   in >> content;
   EXPECT_EQ(content, "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+// What the target is may change while the program runs: a target that is no longer a regular
+// file when the picture is written is left alone, and nothing else is left either.
+TEST_F(PngFileTest, ATargetThatBecameAFifoDuringTheRunIsLeftAlone) {
+  { std::ofstream(path("out.png")) << "old"; }
+  PngFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(path("out.png"), error)) << error;
+  fs::remove(path("out.png"));
+  ASSERT_EQ(::mkfifo(path("out.png").c_str(), 0600), 0);
+  EXPECT_FALSE(file.write(raster::RgbFramebuffer(4, 4), error));
+  EXPECT_NE(error.find("no longer a regular file"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_fifo(path("out.png")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+// A file that is replaced keeps all its permission bits, the set-id and sticky bits included.
+TEST_F(PngFileTest, AReplacedFileKeepsItsSpecialPermissionBits) {
+  for (mode_t mode : {mode_t{07755}, mode_t{04700}, mode_t{02640}, mode_t{01600}}) {
+    SCOPED_TRACE(mode);
+    { std::ofstream(path("out.png")) << "old"; }
+    ASSERT_EQ(::chmod(path("out.png").c_str(), mode), 0);
+    PngFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(path("out.png"), error)) << error;
+    ASSERT_TRUE(file.write(raster::RgbFramebuffer(4, 4), error)) << error;
+    struct stat status;
+    ASSERT_EQ(::stat(path("out.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+  }
+}
+
+// In a sticky folder only the file's owner, the folder's owner and the superuser may replace a
+// file.
+TEST(StickyFolder, OnlyTheOwnersAndTheSuperuserMayReplaceAFile) {
+  const struct {
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t fileOwner;
+    uid_t user;
+    bool forbidden;
+  } cases[] = {
+      {01777, 0, 1000, 1001, true},      // /tmp: another user's file
+      {01777, 0, 1001, 1001, false},     // one's own file
+      {01777, 1001, 1000, 1001, false},  // one's own folder
+      {01777, 1000, 1000, 0, false},     // the superuser
+      {00777, 0, 1000, 1001, false},     // no sticky bit
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(screen::stickyFolderForbids(c.folderMode, c.folderOwner, c.fileOwner, c.user),
+              c.forbidden)
+        << std::oct << c.folderMode << std::dec << " " << c.folderOwner << " " << c.fileOwner << " "
+        << c.user;
+}
+
+// The rule is applied before the run, as the system would apply it at the rename after it: a
+// process of another user, in a sticky folder, is refused another's file. Only the superuser
+// can set up such a folder and file.
+TEST_F(PngFileTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of two users can be made only by root";
+  const fs::path sticky = directory_ / "sticky";
+  fs::create_directory(sticky);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(directory_.c_str(), 0755), 0);
+  { std::ofstream(sticky / "root.png") << "old"; }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    PngFile file;
+    std::string error;
+    const bool refused = !file.open((sticky / "root.png").string(), error);
+    const bool said = error.find(std::strerror(EPERM)) != std::string::npos;
+    // Its own new file in the same folder is fine.
+    PngFile own;
+    const bool ownOk = own.open((sticky / "new.png").string(), error);
+    ::_exit(refused && said && ownOk ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream in(sticky / "root.png");
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "old");
 }
 
 }  // namespace

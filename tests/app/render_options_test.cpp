@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/case_names.h"
@@ -220,6 +222,57 @@ TEST(ShownText, HoldsNoControlCharactersAndCutsAtItsLimit) {
   EXPECT_EQ(screen::shownText("12345", 5), "12345");
   EXPECT_EQ(screen::shownText("123456", 5), "12345...");
   EXPECT_EQ(screen::shownText("\n23456", 2), "\\x0a2...");
+}
+
+// Every byte value alone: what a terminal could take as a control, and every byte that is not
+// well-formed UTF-8 by itself, is \xHH; the rest is itself, the backslash doubled.
+TEST(ShownText, EscapesEveryByteThatIsNoPrintableCharacter) {
+  for (int value = 0; value < 256; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", value);
+    const std::string expected = value == '\\'                   ? "\\\\"
+                                 : value < 0x20 || value >= 0x7F ? std::string(escaped)
+                                                                 : byte;
+    EXPECT_EQ(screen::shownText(byte), expected) << value;
+  }
+}
+
+TEST(ShownText, KeepsWellFormedUtf8AndEscapesC1ControlsAndBrokenSequences) {
+  const struct {
+    const char* what;
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"two bytes", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"three bytes", "\xe2\x82\xac", "\xe2\x82\xac"},
+      {"four bytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"the first character after the C1 controls", "\xc2\xa0", "\xc2\xa0"},
+      {"the last character", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+      {"C1: the first", "\xc2\x80", "\\xc2\\x80"},
+      {"C1: the control sequence introducer",
+       "a\xc2\x9b"
+       "31m",
+       "a\\xc2\\x9b"
+       "31m"},
+      {"C1: the last", "\xc2\x9f", "\\xc2\\x9f"},
+      {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+      {"an overlong three-byte form", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+      {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"a sequence cut short", "\xe2\x82.", "\\xe2\\x82."},
+      {"a lone continuation byte",
+       "a\x80"
+       "b",
+       "a\\x80"
+       "b"},
+      {"an escape sequence", "x\x1b[31m", "x\\x1b[31m"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(screen::shownText(c.text), c.shown) << c.what;
+  // A limit never cuts a character in two.
+  EXPECT_EQ(screen::shownText("a\xc3\xa9", 2), "a...");
+  EXPECT_EQ(screen::shownText("a\xc3\xa9", 3), "a\xc3\xa9");
 }
 
 // The arguments made from parsed options parse back to the same options.

@@ -13,15 +13,19 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/png_file.h"
+#include "tests/support/program_start.h"
 #include "tests/support/scratch_folder.h"
 
 extern char** environ;
@@ -68,9 +72,12 @@ pid_t spawnRender(std::vector<std::string> arguments, const fs::path& out, const
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_t attributes = testing::asAShellStartsIt();
   pid_t child = 0;
-  const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  const bool started =
+      posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   return started ? child : -1;
 }
 
@@ -279,6 +286,21 @@ class PngTargetTest : public ::testing::Test {
   fs::path folder_;
 };
 
+// A folder inside `base` whose path is exactly `length` characters long, made if need be.
+fs::path deepFolder(const fs::path& base, std::size_t length) {
+  std::string path = base.string();
+  while (path.size() < length) {
+    const std::size_t part = std::min<std::size_t>(200, length - path.size() - 1);
+    if (part == 0) {  // one character left: no room for a slash and a name
+      path.back() = path.back() == 'd' ? 'e' : 'd';
+      break;
+    }
+    path += "/" + std::string(part, 'd');
+  }
+  fs::create_directories(path);
+  return path;
+}
+
 bool isPng(const fs::path& path) {
   raster::RgbFramebuffer picture;
   std::string error;
@@ -371,6 +393,15 @@ TEST_F(PngTargetTest, BadTargetsAreRefusedBeforeTheRunAndGoodOnesKeepTheirNature
       {"a 256-character name",
        [](const fs::path& f) { return (f / (std::string(252, 'n') + ".png")).string(); }, 2,
        "File name too long", [](const fs::path& f) { return fs::is_empty(f); }},
+      // The temporary file goes into the folder by name, not by a longer path: a folder of 4092
+      // characters takes a file of two, and a path longer than the system takes is refused
+      // before the run.
+      {"a folder of 4092 characters",
+       [](const fs::path& f) { return (deepFolder(f, 4092) / "o").string(); }, 0, "",
+       [](const fs::path& f) { return isPng(deepFolder(f, 4092) / "o"); }},
+      {"a path of 4096 characters",
+       [](const fs::path& f) { return (deepFolder(f, 4092) / "out").string(); }, 2,
+       "File name too long", [](const fs::path& f) { return fs::is_empty(deepFolder(f, 4092)); }},
       {"a missing folder", [](const fs::path& f) { return (f / "none" / "out.png").string(); }, 2,
        "No such file or directory", [](const fs::path& f) { return fs::is_empty(f); }},
       {"an unwritable folder",
@@ -432,28 +463,31 @@ TEST_F(PngTargetTest, AFullFilesystemKeepsTheOldPictureAndSaysWhy) {
   EXPECT_EQ(litter(small), 0);
 }
 
-// The temporary file exists only while the picture is written; a SIGTERM then removes it,
+// The temporary file exists only while the picture is written; a signal then removes it,
 // leaves the old picture alone and ends the tool by that signal.
-TEST_F(PngTargetTest, SigtermWhileWritingLeavesNoTemporaryFile) {
-  std::ofstream(folder_ / "out.png") << "old";
-  const pid_t child =
-      spawnRender({"--steps", "1", "--size", "4000x4000", "--png", (folder_ / "out.png").string()},
-                  folder_ / "stdout", folder_ / "stderr");
-  ASSERT_GT(child, 0);
-  bool seen = false;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!seen && std::chrono::steady_clock::now() < giveUp) {
-    for (const auto& entry : fs::directory_iterator(folder_))
-      seen = seen || entry.path().filename().string().starts_with(".kolra-");
-    if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+TEST_F(PngTargetTest, ASignalWhileWritingLeavesNoTemporaryFile) {
+  for (int signal : {SIGTERM, SIGQUIT, SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::ofstream(folder_ / "out.png") << "old";
+    const pid_t child = spawnRender(
+        {"--steps", "1", "--size", "4000x4000", "--png", (folder_ / "out.png").string()},
+        folder_ / "stdout", folder_ / "stderr");
+    ASSERT_GT(child, 0);
+    bool seen = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < giveUp) {
+      for (const auto& entry : fs::directory_iterator(folder_))
+        seen = seen || entry.path().filename().string().starts_with(".kolra-");
+      if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "the temporary file never appeared";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(slurp(folder_ / "out.png"), "old");
+    EXPECT_EQ(litter(folder_), 0);
   }
-  ::kill(child, SIGTERM);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(seen) << "the temporary file never appeared";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(slurp(folder_ / "out.png"), "old");
-  EXPECT_EQ(litter(folder_), 0);
 }
 
 TEST(RenderTool, ATraceThatCannotBeWrittenIsAFailure) {
@@ -518,43 +552,71 @@ TEST(RenderTool, AClosedPipeEndsTheTraceQuietly) {
   EXPECT_EQ(slurp(scratch() / "stderr"), "");
 }
 
-// A picture the process cannot have ends the run with one line naming what asked for it.
+// A picture the process cannot have ends the run with one line naming what asked for it. The
+// process may have 512 MB: its address space is limited to that, or, under the sanitizers,
+// whose allocator needs far more address space than that, the allocator fails what asks for
+// more. Every case's picture needs more in either build: 30000 × 30000 pixels are 3.6 GB in
+// the windowed build's colours and 900 MB in the full-screen build's palette indices.
 TEST(RenderTool, RunningOutOfMemoryNamesWhatAskedForThePicture) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing an allocation";
-#else
+  constexpr std::size_t kLimitMegabytes = 512;
   struct Case {
+    const char* what;
     std::vector<std::string> arguments;
     const char* named;
   };
   const Case cases[] = {
-      {{"--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
-      {{"--fullscreen", "--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
-      {{"--steps", "3", "--script", "2:size:30000x30000"}, "the size:30000x30000 event at step 2"},
+      {"windowed, the option", {"--steps", "3", "--size", "30000x30000"}, "--size 30000x30000"},
+      {"full-screen, the option",
+       {"--fullscreen", "--steps", "3", "--size", "30000x30000"},
+       "--size 30000x30000"},
+      {"windowed, a resize of the script",
+       {"--steps", "3", "--script", "2:size:30000x30000"},
+       "the size:30000x30000 event at step 2"},
   };
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (!std::string_view(*entry).starts_with("ASAN_OPTIONS=")) environment.push_back(*entry);
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  environment.push_back(
+      std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+      ":allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(kLimitMegabytes));
+  std::vector<char*> envp;
+  for (std::string& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kLimitAddressSpace = false;
+#else
+  constexpr bool kLimitAddressSpace = true;
+#endif
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::vector<std::string> arguments = c.arguments;
     std::vector<char*> argv = renderArgv(arguments);
     const fs::path err = scratch() / "stderr";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // 30000 × 30000 pixels need 3.6 GB; the process may have 1 GB.
-      const rlimit memory{1u << 30, 1u << 30};
+      const rlimit memory{kLimitMegabytes << 20, kLimitMegabytes << 20};
       const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (::setrlimit(RLIMIT_AS, &memory) != 0 || out < 0 || ::dup2(out, 2) < 0) ::_exit(100);
-      ::execv(argv[0], argv.data());
+      if ((kLimitAddressSpace && ::setrlimit(RLIMIT_AS, &memory) != 0) || out < 0 ||
+          ::dup2(out, 2) < 0)
+        ::_exit(100);
+      ::execve(argv[0], argv.data(), envp.data());
       ::_exit(101);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.named << ": " << status;
-    const std::vector<std::string> message = lines(slurp(err));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    // The sanitizer's allocator says what it failed; that line is its own, not the tool's.
+    std::vector<std::string> message;
+    for (const std::string& line : lines(slurp(err)))
+      if (line.find("WARNING: AddressSanitizer failed to allocate") == std::string::npos)
+        message.push_back(line);
     ASSERT_EQ(message.size(), 1u) << slurp(err);
     EXPECT_NE(message[0].find("not enough memory"), std::string::npos) << message[0];
     EXPECT_NE(message[0].find(c.named), std::string::npos) << message[0];
   }
-#endif
 }
 
 }  // namespace

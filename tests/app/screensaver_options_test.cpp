@@ -35,6 +35,7 @@ TEST(ScreensaverOptions, RefusesWithOneLineNamingTheArgument) {
   struct Case {
     std::vector<const char*> arguments;
     const char* named;
+    int status = 2;
   };
   const Case cases[] = {
       {{"--speed"}, "--speed"},
@@ -42,7 +43,9 @@ TEST(ScreensaverOptions, RefusesWithOneLineNamingTheArgument) {
       {{"--speed", "fast"}, "\"fast\""},
       {{"--family", "Oval"}, "\"Oval\""},
       {{"--family", ""}, "--family"},
-      {{"--window-id", "0"}, "\"0\""},
+      // A window id that names no window ends the program as XSCREENSAVER_WINDOW's would.
+      {{"--window-id", "0"}, "\"0\" is not a window id", 1},
+      {{"--window-id", "abc"}, "\"abc\" is not a window id", 1},
       {{"--fps"}, "--fps"},
       {{"stray"}, "\"stray\""},
       {{"--speed", "1\n2"}, "1\\x0a2"},
@@ -50,6 +53,7 @@ TEST(ScreensaverOptions, RefusesWithOneLineNamingTheArgument) {
   for (const Case& c : cases) {
     ScreensaverParse result = parse(c.arguments);
     EXPECT_FALSE(result.options) << c.named;
+    EXPECT_EQ(result.status, c.status) << c.named;
     EXPECT_NE(result.error.find(c.named), std::string::npos) << result.error;
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
   }

@@ -43,9 +43,13 @@ TEST(Palette, ModesWithFewerColoursUseSensibleSets) {
   const Palette two = paletteFor(2);
   EXPECT_EQ(two[0], 0x000000u);
   EXPECT_EQ(two[1], 0xFFFFFFu);
+  // Four: black, light cyan, light magenta and white, as the cyan-magenta set shows them.
   const Palette four = paletteFor(4);
   EXPECT_EQ(four[0], 0x000000u);
+  EXPECT_EQ(four[1], 0x55FFFFu);
+  EXPECT_EQ(four[2], 0xFF55FFu);
   EXPECT_EQ(four[3], 0xFFFFFFu);
+  EXPECT_EQ(four[4], 0u);
   EXPECT_EQ(paletteFor(16), sixteenColourPalette());
   EXPECT_EQ(paletteFor(256), defaultPalette256());
   // An odd count takes the first entries of the set it fits in; the rest is black.

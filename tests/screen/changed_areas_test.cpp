@@ -96,6 +96,28 @@ TEST(ChangedAreasTest, NeighbouringTilesJoinIntoFewAreasMovedDownByTheBar) {
   EXPECT_LE(areas.size(), 4u) << "each edge one area";
 }
 
+// Up to three unchanged tiles between two changed ones of a row are taken into one area, as
+// their pixels cost next to nothing beside their neighbours'; four or more part them.
+TEST(ChangedAreasTest, AGapOfUpToThreeTilesInARowIsJoined) {
+  const struct {
+    int unchangedBetween;
+    std::size_t areas;
+  } cases[] = {{0, 1}, {1, 1}, {3, 1}, {4, 2}, {9, 2}};
+  for (const auto& c : cases) {
+    ChangedAreas changes;
+    changes.resize(640, 480);
+    std::vector<Area> areas;
+    changes.take(areas);
+    const int secondColumn = 2 + 1 + c.unchangedBetween;
+    changes.markPixel(2 * kTileWidth, kTileHeight);
+    changes.markPixel(secondColumn * kTileWidth + 1, kTileHeight + 2);
+    EXPECT_FALSE(changes.take(areas));
+    ASSERT_EQ(areas.size(), c.areas) << c.unchangedBetween << " unchanged tiles between";
+    EXPECT_EQ(areas.front().x, 2 * kTileWidth);
+    EXPECT_EQ(areas.back().x + areas.back().width, (secondColumn + 1) * kTileWidth);
+  }
+}
+
 // Every pixel the rasteriser writes for a rectangle lies in the areas marked for it, for both
 // box rules and for boxes inside, across and far beyond the picture.
 TEST(ChangedAreasTest, MarkedAreasHoldEveryPixelOfARectangle) {

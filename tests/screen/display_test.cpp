@@ -144,7 +144,7 @@ class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    session_ = std::make_unique<testing::XSession>(std::vector<int>{91, 92, 93, 94, 95}, 1280, 800);
+    session_ = std::make_unique<testing::XSession>(1280, 800);
     if (!session_->ready()) GTEST_SKIP() << session_->failure();
     ::setenv("DISPLAY", session_->name().c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");

@@ -101,6 +101,26 @@ TEST(PacerTest, WaitsOnlyOnceAheadByMoreThanASliceAndThenUntilCaughtUp) {
   EXPECT_EQ(pacer.due() - clock.now(), 3 * quarter);
 }
 
+// The edge of the rule: a lead of exactly one slice runs on, a lead of a little more waits.
+TEST(PacerTest, ALeadOfExactlyOneSliceDoesNotWait) {
+  const auto calls = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<nanoseconds>(Pacer::kWaitSlice).count() / kSimple.perCall.count());
+  const struct {
+    Work work;
+    bool waits;
+  } cases[] = {{{calls, 0}, false}, {{calls, 1}, true}, {{calls - 1, 99}, false}};
+  for (const auto& c : cases) {
+    FakeClock clock;
+    FakeHooks hooks(milliseconds{100});
+    Pacer pacer(clock, kSimple);
+    const Time start = clock.now();
+    pacer.idle(c.work, hooks);
+    EXPECT_EQ(!clock.sleeps.empty(), c.waits)
+        << c.work.calls << " calls, " << c.work.pixels << " pixels: a lead of "
+        << (pacer.due() - start).count() << " ns";
+  }
+}
+
 TEST(PacerTest, ServesTheScreenWhileWaiting) {
   FakeClock clock;
   FakeHooks hooks(milliseconds{16});

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -209,6 +210,60 @@ TEST_F(ScreenshotsTest, AFailureIsSaidOnceAndLeavesNothingBehind) {
   EXPECT_EQ(complaints, (std::vector<std::string>{full.error, noFolder.error, empty.error}));
   for (const std::string& line : complaints)
     EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+// Anything but a regular file in place of user-dirs.dirs is read as no file at all, at once
+// (a FIFO would block the program at open), and said in one line.
+TEST_F(ScreenshotsTest, AUserDirsFileThatIsNoRegularFileIsIgnoredWithALine) {
+  const fs::path config = home_ / ".config";
+  fs::create_directories(config);
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& at);
+    const char* said;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "not a regular file"},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "a folder, not a file"},
+      {"a link to a FIFO",
+       [](const fs::path& at) {
+         ::mkfifo((at.string() + ".fifo").c_str(), 0600);
+         fs::create_symlink(at.filename().string() + ".fifo", at);
+       },
+       "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path userDirs = config / "user-dirs.dirs";
+    fs::remove_all(config);
+    fs::create_directories(config);
+    c.make(userDirs);
+    std::vector<std::string> complaints;
+    Screenshots screenshots(textWriter(),
+                            [&](const std::string& line) { complaints.push_back(line); },
+                            {home_.string(), ""});
+    SmallFrame small;
+    ScreenshotResult result = screenshots.save(small.frame(), 0);
+    ASSERT_TRUE(result.saved) << result.error;
+    EXPECT_EQ(fs::path(result.path).parent_path(), home_ / "Pictures");
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_EQ(complaints[0], "ignoring " + userDirs.string() + ": " + c.said);
+  }
+}
+
+// The folder as the messages name it: control characters escaped, never raw.
+TEST_F(ScreenshotsTest, AFolderNamedWithControlCharactersIsEscapedInTheMessage) {
+  write(home_ / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/a\x1b[31m\xc2\x9b\"\n");
+  Screenshots failing(
+      [](const std::string&, const PictureRows&, std::string& error) {
+        error = "No space left on device";
+        return false;
+      },
+      {}, {home_.string(), ""});
+  SmallFrame small;
+  ScreenshotResult result = failing.save(small.frame(), 0);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.error, "cannot save the picture in " + home_.string() +
+                              "/a\\x1b[31m\\xc2\\x9b: No space left on device");
 }
 
 }  // namespace

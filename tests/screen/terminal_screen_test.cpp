@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/dos/machine.h"
+#include "host/screen/ending_signals.h"
 
 namespace kolra::screen {
 namespace {
@@ -75,6 +77,9 @@ TEST(TerminalKeyDecoder, DecodesTheSequencesOfCommonTerminals) {
        "\x1b[1;2P\x1b[15;5~\x1b[20;3~",
        {{Key::f1, kShift}, {Key::f5, kCtrl}, {Key::f9, kAlt}}},
       {"modified arrows", "\x1b[1;5D\x1b[1;2C", {{Key::left, kCtrl}, {Key::right, kShift}}},
+      {"modified function keys, SS3 with one parameter",
+       "\x1bO2P\x1bO5S\x1bO3Q",
+       {{Key::f1, kShift}, {Key::f4, kCtrl}, {Key::f2, kAlt}}},
       {"Esc alone at the end", "\x1b", {{Key::escape, kNone}}},
       {"Alt+letter and Alt+Esc", "\x1bx\x1b\x1b", {{Key('x'), kAlt}, {Key::escape, kAlt}}},
       {"Space, Tab, Enter",
@@ -225,9 +230,10 @@ TEST(TerminalScreen, TheDosMachineTurnsTheEndOfInputIntoEsc) {
 }
 
 // A process ended by a signal while the terminal is raw puts the terminal's mode back first,
-// then ends by that same signal.
+// then ends by that same signal: every signal whose default is to end the process.
 TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int signal : endingSignals()) {
+    SCOPED_TRACE(strsignal(signal));
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(::grantpt(master), 0);
@@ -244,6 +250,9 @@ TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
     if (child == 0) {
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
+      // As a program starts: whatever the test runner ignores, the program does not.
+      for (int other : endingSignals())
+        std::signal(other, SIG_DFL);
       const int slave = ::open(slaveName.c_str(), O_RDWR);
       if (slave < 0 || ::dup2(slave, STDIN_FILENO) < 0) ::_exit(10);
       TerminalScreen screen;
@@ -263,7 +272,16 @@ TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
 
     ::kill(child, signal);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int wait = 0; wait < 1000 && ended == 0; ++wait) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) ::usleep(10000);
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);  // a hang is a failure, and the next case still runs
+      ::waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(ended, child) << "the child did not end";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
     termios after{};
     ASSERT_EQ(::tcgetattr(master, &after), 0);

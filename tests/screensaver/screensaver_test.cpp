@@ -25,9 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Two display numbers of this suite's own; the tests take turns (one Xvfb at a time).
-const std::vector<int> kDisplays = {131, 132};
-
 std::map<std::string, std::string> kolraEnvironment(const XSession& x, const std::string& window) {
   // The pace is the default one. The leak checker stays on: the sanitizer build of kolra
   // carries the suppressions for the X and SDL libraries (tests/lsan.supp).
@@ -120,7 +117,7 @@ class ScreensaverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    x_ = std::make_unique<XSession>(kDisplays, 800, 600);
+    x_ = std::make_unique<XSession>(800, 600);
     if (!x_->ready()) GTEST_SKIP() << x_->failure();
   }
   void TearDown() override {
@@ -168,20 +165,21 @@ TEST_F(ScreensaverTest, DrawsTheFullScreenFiguresInTheWindowAndRestartsAtANewSiz
   EXPECT_EQ(figureFault(shownAgain, true), "");
   EXPECT_GE(litPixels(shownAgain), litPixels(resized) * 9 / 10);
 
+  // The daemon's SIGTERM ends it as the daemon expects: by that signal, after giving back.
   ASSERT_EQ(::kill(kolra.pid(), SIGTERM), 0);
-  EXPECT_EQ(kolra.wait(5s), 0) << kolra.output();
+  EXPECT_EQ(kolra.wait(5s), -SIGTERM) << kolra.output();
   EXPECT_FALSE(kolra.leftChildren());
   EXPECT_EQ(kolra.output(), "");
 }
 
-TEST_F(ScreensaverTest, PreviewSizedWindowsShowFiguresAndEitherStopSignalEndsCleanly) {
+TEST_F(ScreensaverTest, PreviewSizedWindowsShowFiguresAndEveryEndingSignalEndsThemByIt) {
   const struct {
     int signal;
     int width;
     int height;
-  } cases[] = {{SIGTERM, 320, 200}, {SIGINT, 200, 150}};
+  } cases[] = {{SIGTERM, 320, 200}, {SIGINT, 200, 150}, {SIGHUP, 200, 150}, {SIGUSR1, 200, 150}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    SCOPED_TRACE(strsignal(c.signal));
     unsigned long window = x_->createWindow(c.width, c.height);
     Child kolra({KOLRA_EXECUTABLE}, kolraEnvironment(*x_, hexId(window)), outputFile("preview"));
     ASSERT_TRUE(kolra.started());
@@ -190,8 +188,9 @@ TEST_F(ScreensaverTest, PreviewSizedWindowsShowFiguresAndEitherStopSignalEndsCle
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(figureFault(picture, true), "");
     ASSERT_EQ(::kill(kolra.pid(), c.signal), 0);
-    EXPECT_EQ(kolra.wait(5s), 0) << kolra.output();
+    EXPECT_EQ(kolra.wait(5s), -c.signal) << kolra.output();
     EXPECT_FALSE(kolra.leftChildren());
+    EXPECT_EQ(kolra.output(), "");
     x_->destroyWindow(window);
   }
 }
@@ -206,7 +205,7 @@ TEST_F(ScreensaverTest, TheStartingFamilyOfTheSettingsReachesTheProgram) {
   EXPECT_EQ(figureFault(picture, false), "");
   EXPECT_GE(longestRun(picture), 20) << "outline rectangles";
   ::kill(kolra.pid(), SIGTERM);
-  EXPECT_EQ(kolra.wait(5s), 0) << kolra.output();
+  EXPECT_EQ(kolra.wait(5s), -SIGTERM) << kolra.output();
 }
 
 TEST_F(ScreensaverTest, AVanishedWindowEndsItWithALineAndStatusZero) {
@@ -236,6 +235,7 @@ TEST_F(ScreensaverTest, BadWindowIdsAndOptionsAreRefusedWithOneLine) {
   } cases[] = {
       {"banana", {}, 1, "not a window id"},
       {"0x", {}, 1, "not a window id"},
+      {"", {}, 1, "XSCREENSAVER_WINDOW=\"\" is not a window id"},  // set, but empty
       {hexId(gone), {}, 1, "no window"},
       {"0x7ffffff", {}, 1, "no window"},
       {hexId(inputOnly), {}, 1, "cannot be drawn on"},
@@ -243,9 +243,13 @@ TEST_F(ScreensaverTest, BadWindowIdsAndOptionsAreRefusedWithOneLine) {
       {hexId(window), {"--speed"}, 2, "--speed"},
       {hexId(window), {"--window-id", "0x7ffffff"}, 1, "no window"},
       {hexId(window), {}, 1, "DISPLAY is not set", false},
+      {hexId(window), {"--window-id", "abc"}, 1, "\"abc\" is not a window id"},
+      {hexId(window), {"-window-id", "0"}, 1, "\"0\" is not a window id"},
   };
   for (const auto& c : cases) {
+    // Child takes an empty value for "unset"; env sets it empty.
     std::vector<std::string> argv = {KOLRA_EXECUTABLE};
+    if (c.id.empty()) argv = {"env", "XSCREENSAVER_WINDOW=", KOLRA_EXECUTABLE};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     std::map<std::string, std::string> environment = kolraEnvironment(*x_, c.id);
     if (!c.display) environment["DISPLAY"] = "";

@@ -4,18 +4,22 @@
 #include <X11/Xutil.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/program_start.h"
 
 extern char** environ;
 
@@ -75,9 +79,11 @@ Child::Child(const std::vector<std::string>& argv,
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attributes = testing::asAShellStartsIt();
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) pid_ = pid;
+  if (posix_spawnp(&pid, argp[0], &actions, &attributes, argp.data(), envp.data()) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
 }
 
 Child::~Child() {
@@ -133,8 +139,15 @@ void forEachProcess(Visit visit) {
 std::vector<pid_t> childrenOf(pid_t parent) {
   std::vector<pid_t> found;
   forEachProcess([&](pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Read with the system's calls: a process that ends between the open and the read makes
+    // the read fail (ESRCH), which a stream would throw for.
+    const int stat = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY);
+    if (stat < 0) return;
+    char buffer[1024];
+    const ssize_t got = ::read(stat, buffer, sizeof buffer);
+    ::close(stat);
+    if (got <= 0) return;
+    const std::string text(buffer, static_cast<std::size_t>(got));
     // pid (name) state ppid …; the name may hold spaces and parentheses.
     std::size_t close = text.rfind(')');
     if (close == std::string::npos) return;
@@ -160,30 +173,40 @@ std::vector<pid_t> processesRunning(const std::string& path) {
   return found;
 }
 
-XSession::XSession(std::vector<int> numbers, int width, int height) {
-  for (int number : numbers) {
-    char lock[64];
-    std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", number);
-    if (::access(lock, F_OK) == 0) continue;
-    char name[16];
-    std::snprintf(name, sizeof name, ":%d", number);
-    name_ = name;
-    char screen[64];
-    std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
-    // -ac: the daemon's test connects as another user.
-    server_ =
-        std::make_unique<Child>(std::vector<std::string>{"Xvfb", name_, "-screen", "0", screen,
-                                                         "-nolisten", "tcp", "-ac", "-noreset"},
-                                std::map<std::string, std::string>{}, "/dev/null");
-    for (int tries = 0; tries < 200 && display_ == nullptr; ++tries) {
-      if (server_->wait(0ms)) break;  // it gave up: the display is taken after all
-      std::this_thread::sleep_for(25ms);
-      display_ = XOpenDisplay(name_.c_str());
-    }
-    if (display_ != nullptr) return;
-    server_.reset();
+XSession::XSession(int width, int height) {
+  // The server picks a free display number itself and writes it to the pipe (-displayfd), so
+  // suites running side by side on one machine never take the same display.
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    failure_ = std::string("no pipe for the Xvfb server: ") + std::strerror(errno);
+    return;
   }
-  failure_ = "no Xvfb server could be started on any of the displays tried";
+  ::fcntl(pipe[1], F_SETFD, 0);  // the server's end goes to the server
+  char screen[64];
+  std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
+  // -ac: the daemon's test connects as another user.
+  server_ = std::make_unique<Child>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
+                               screen, "-nolisten", "tcp", "-ac", "-noreset"},
+      std::map<std::string, std::string>{}, "/dev/null");
+  ::close(pipe[1]);
+  std::string number;
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (server_->started() && std::chrono::steady_clock::now() < until) {
+    pollfd ready{pipe[0], POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char c = 0;
+    if (::read(pipe[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(pipe[0]);
+  if (number.empty()) {
+    failure_ = "the Xvfb server named no display";
+    return;
+  }
+  name_ = ":" + number;
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) failure_ = "the Xvfb server at " + name_ + " cannot be reached";
 }
 
 XSession::~XSession() {

@@ -67,8 +67,8 @@ struct Picture {
 // A private Xvfb server and one connection to it.
 class XSession {
  public:
-  // Starts Xvfb on the first free display of `numbers`, `width` × `height` × 24 bits.
-  XSession(std::vector<int> numbers, int width, int height);
+  // Starts Xvfb on a display it finds free, `width` × `height` × 24 bits.
+  XSession(int width, int height);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;

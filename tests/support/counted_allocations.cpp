@@ -16,6 +16,11 @@ std::atomic<long> allocations{0};
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
+// The pictures' own form, which must meet the same delete.
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  return std::malloc(size == 0 ? 1 : size);
+}
 // Out of line, so that the compiler does not see the pair and warn of a mismatched free.
 [[gnu::noinline]] void operator delete(void* block) noexcept {
   std::free(block);

@@ -167,6 +167,60 @@ TEST_F(FrameTest, FramesNameWhatChangedSinceTheLastOne) {
   EXPECT_TRUE(take().second.empty());
 }
 
+// Every pixel a rectangle writes lies in an area the next frame names, also where its right or
+// bottom edge (the last column and row it draws, one before the ones it names) is the first of
+// a tile.
+TEST_F(FrameTest, EveryPixelARectangleWritesIsInTheChangedAreas) {
+  constexpr int kTileWidth = screen::ChangedAreas::kTileWidth;
+  constexpr int kTileHeight = screen::ChangedAreas::kTileHeight;
+  const HWND window = openWindow(1);
+  const HDC dc = system.getDC(window);
+  system.showWindow(window, SW_SHOWNORMAL);
+  MSG message;
+  while (system.peekMessage(message, HWND{}, 0, 0, PM_REMOVE))
+    system.dispatchMessage(message);
+  system.selectObject(dc, system.getStockObject(NULL_BRUSH));
+  system.selectObject(dc, system.createPen(PS_SOLID, 1, 0xFFFFFF));
+  screen.captureFrame();
+  const struct {
+    int left, top, right, bottom;
+  } cases[] = {
+      {2 * kTileWidth, 2 * kTileHeight, 4 * kTileWidth + 1, 4 * kTileHeight + 1},
+      {3, 5, 2 * kTileWidth + 1, kTileHeight + 1},
+      {kTileWidth + 1, kTileHeight + 1, kTileWidth + 2, kTileHeight + 2},
+      {17, 3 * kTileHeight - 1, 40, 5 * kTileHeight + 1},
+      {600, 440, 700, 500},  // beyond the client's right and bottom edges
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.left << "," << c.top << " " << c.right << "," << c.bottom);
+    const screen::Frame before = screen.captureFrame();
+    const int barRows = before.barRows;
+    std::vector<std::uint32_t> old;
+    for (int y = barRows; y < before.height; ++y)
+      for (int x = 0; x < before.width; ++x)
+        old.push_back(before.colour(x, y));
+    system.rectangle(dc, c.left, c.top, c.right, c.bottom);
+    const screen::Frame after = screen.captureFrame();
+    ASSERT_FALSE(after.whole);
+    int written = 0;
+    for (int y = barRows; y < after.height; ++y)
+      for (int x = 0; x < after.width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y - barRows) * after.width + x;
+        if (after.colour(x, y) == old[at]) continue;
+        ++written;
+        bool named = false;
+        for (const screen::Area& area : after.changed)
+          named = named || (x >= area.x && x < area.x + area.width && y >= area.y &&
+                            y < area.y + area.height);
+        EXPECT_TRUE(named) << "pixel " << x << "," << y - barRows << " is in no changed area";
+      }
+    EXPECT_GT(written, 0);
+    // Each time in a colour of its own, so that every case writes what it draws.
+    system.selectObject(dc, system.createPen(PS_SOLID, 1, 0x010101u * (&c - cases + 2)));
+  }
+}
+
 TEST_F(FrameTest, TheBarWrapsInANarrowWindow) {
   const HWND window = openWindow(9);
   inject(inspect.resizeEventForClient(110, 20));

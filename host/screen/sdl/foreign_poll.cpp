@@ -2,7 +2,7 @@
 // turns what its ForeignWindow saw (foreign_window.cpp on X, foreign_window_windows.cpp on
 // Windows) into the screen's terms. An unmapped window is shown nothing, as a minimised one; a
 // new size becomes a resize, which ends the program's mode so that it starts again at that
-// size; a destroyed window or a stop signal becomes a close request, which ends the program.
+// size; a destroyed window becomes a close request, which ends the program.
 
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/sdl_screen.h"
@@ -14,7 +14,7 @@ void SdlScreen::pollForeign() {
   // Frames for a window nobody can see would only cost time.
   minimised_ = !foreign_->mapped();
   if (foreign_->takeExposed()) stale_ = wholeWanted_ = true;
-  if ((stopSignalled() || foreign_->gone()) && !closeQueued_) {
+  if (foreign_->gone() && !closeQueued_) {
     closeQueued_ = true;
     InputEvent close;
     close.type = InputEvent::Type::close;

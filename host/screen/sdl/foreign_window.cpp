@@ -1,27 +1,27 @@
 // A window of another program's, as a screensaver daemon hands one over.
 //
-// SdlScreen::adoptWindow takes the stop signals (catchStopSignals), reaches the X display
-// through SDL and has a ForeignWindow watch the window over a connection of its own: watch()
-// selects the window's structure and exposure events there, which fails for an id that names
-// no window, and reads its size. From then on SDL draws into the window (openSurface adopts
-// it with SDL_CreateWindowFrom) and SdlScreen::pollForeign, called whenever the screen pumps
-// its input, turns what the watch saw into the screen's terms: an unmapped window is shown
-// nothing, as a minimised one; a new size becomes a resize, which ends the program's mode so
-// that it starts again at that size; a destroyed window or a stop signal becomes a close
-// request, which ends the program. Requests that fail because the window is gone, SDL's own
-// included, come to onXError instead of ending the process, and nothing is drawn to the
-// window after that.
+// SdlScreen::adoptWindow reaches the X display through SDL and has a ForeignWindow watch the window
+// over a connection of its own: watch() selects the window's structure and exposure events there,
+// which fails for an id that names no window, and reads its size. From then on SDL draws into the
+// window (openSurface adopts it with SDL_CreateWindowFrom) and SdlScreen::pollForeign, called
+// whenever the screen pumps its input, turns what the watch saw into the screen's terms: an
+// unmapped window is shown nothing, as a minimised one; a new size becomes a resize, which ends the
+// program's mode so that it starts again at that size; a destroyed window becomes a close request,
+// which ends the program (an ending signal does so for every SDL screen, in pump()). Requests that
+// fail because the window is gone, SDL's own included, come to onXError instead of ending the
+// process, and nothing is drawn to the window after that.
 
 #include "host/screen/sdl/foreign_window.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
+#include "host/screen/ending_signals.h"
 #include "host/screen/sdl/sdl_screen.h"
+#include "host/screen/shown_text.h"
 
 namespace kolra::screen {
 
@@ -42,12 +42,6 @@ int onXError(Display* display, XErrorEvent* error) {
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-void onStopSignal(int) {
-  stopRequested = 1;
-}
-
 std::string windowName(unsigned long id) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", id);
@@ -55,18 +49,6 @@ std::string windowName(unsigned long id) {
 }
 
 }  // namespace
-
-void catchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-}
-
-bool stopSignalled() {
-  return stopRequested != 0;
-}
 
 ForeignWindow::~ForeignWindow() {
   if (display_ == nullptr) return;
@@ -92,7 +74,7 @@ bool ForeignWindow::watch(unsigned long id, std::string& failure) {
   XWindowAttributes attributes{};
   Status found = XGetWindowAttributes(display_, id, &attributes);
   if (found == 0 || watchedWindowGone) {
-    failure = "no window " + windowName(id) + " on display " + DisplayString(display_);
+    failure = "no window " + windowName(id) + " on display " + shownText(DisplayString(display_));
     return false;
   }
   // A window that only takes input has no pixels; drawing to it would fail as a request.
@@ -138,9 +120,6 @@ bool ForeignWindow::takeExposed() {
 }
 
 bool SdlScreen::adoptWindow(unsigned long id) {
-  catchStopSignals();
-  // The signals are this screen's business now; SDL would turn them into its own quit event.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window id is an X display's.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Frames go to the window through X's own image requests, whatever the user's own setting:
@@ -162,7 +141,7 @@ bool SdlScreen::adoptWindow(unsigned long id) {
 bool SdlScreen::windowGone() const {
   // A daemon ending its screensaver may destroy the window right after the signal; that end
   // was asked for.
-  return foreign_ != nullptr && foreign_->gone() && !stopSignalled();
+  return foreign_ != nullptr && foreign_->gone() && pendingEndingSignal() == 0;
 }
 
 }  // namespace kolra::screen

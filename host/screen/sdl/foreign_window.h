@@ -43,10 +43,4 @@ class ForeignWindow {
   bool mapped_ = false;
 };
 
-// The daemon ends its screensaver with SIGTERM (and a user at a terminal with SIGINT): from
-// this call on, either only sets a flag that the screen turns into a close request, so that
-// the program ends between two steps and gives the display back like any other end.
-void catchStopSignals();
-bool stopSignalled();
-
 }  // namespace kolra::screen

@@ -118,6 +118,14 @@ bool startVideo(std::string& failure) {
   return false;
 }
 
+namespace {
+int heldStandardError = -1;  // where standard error went while a HeldStandardError holds it
+}  // namespace
+
+int standardErrorForMessages() {
+  return heldStandardError >= 0 ? heldStandardError : STDERR_FILENO;
+}
+
 HeldStandardError::HeldStandardError() {
   std::fflush(stderr);
   held_ = ::memfd_create("kolra-held-stderr", MFD_CLOEXEC);
@@ -128,6 +136,7 @@ HeldStandardError::HeldStandardError() {
     if (held_ >= 0) ::close(held_);
     saved_ = held_ = -1;
   }
+  if (saved_ >= 0 && heldStandardError < 0) heldStandardError = saved_;
 }
 
 HeldStandardError::~HeldStandardError() {
@@ -138,6 +147,7 @@ void HeldStandardError::release(bool passOn) {
   if (saved_ < 0) return;
   std::fflush(stderr);
   ::dup2(saved_, STDERR_FILENO);
+  if (heldStandardError == saved_) heldStandardError = -1;
   ::close(saved_);
   saved_ = -1;
   if (passOn && ::lseek(held_, 0, SEEK_SET) == 0) {

@@ -36,6 +36,10 @@ bool startVideo(std::string& failure);
 
 // Lines a library writes to standard error while this lives are held back; release() lets
 // them through or drops them.
+// The descriptor a message of kolra's own goes to: standard error, also while a
+// HeldStandardError holds it.
+int standardErrorForMessages();
+
 class HeldStandardError {
  public:
   HeldStandardError();

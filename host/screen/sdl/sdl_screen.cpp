@@ -40,7 +40,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -49,9 +49,11 @@
 
 #include "host/screen/changed_areas.h"
 #include "host/screen/display_requests.h"
+#include "host/screen/ending_signals.h"
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
 #include "host/screen/sdl/shared_image.h"
+#include "host/screen/sdl/x_errors.h"
 #include "host/screen/speed_label.h"
 
 namespace kolra::screen {
@@ -141,6 +143,10 @@ SdlScreen::SdlScreen(SpeedSetting speed)
 SdlScreen::~SdlScreen() {
   close();
   if (!initialised_) return;
+  // A signal noted meanwhile is the program's to end by (endByPendingSignal); one that comes
+  // from now on ends it at once.
+  deferEndingSignals(false);
+  settleXErrors();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also releases what SDL keeps outside its subsystems.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -159,7 +165,23 @@ bool SdlScreen::connect() {
   // The window's surface stays a plain image unless the user's own setting asks for more:
   // SDL's environment variables outrank hints set at this priority.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The ending signals are the program's (ending_signals.h): this screen hears of them between
+  // two steps and turns them into a close; SDL would turn only two into its own quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The display libraries do not all survive running out of memory while they start (the X
+  // library asserts in its reply handling and aborts the process): with less room than they
+  // take, the display is not opened at all.
+  constexpr std::size_t kRoomToStart = std::size_t{4} << 20;
+  void* room = std::malloc(kRoomToStart);
+  std::free(room);
+  if (room == nullptr) {
+    failure_ = "not enough memory to open the display";
+    return false;
+  }
+  takeXErrors();
   if (!startVideo(failure_)) return false;
+  takeXErrors();
+  deferEndingSignals(true);
   initialised_ = true;
   return true;
 }
@@ -183,6 +205,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
                                     width, height, flags);
   }
   if (sdl_->window == nullptr) return fail("cannot open a window");
+  if (foreign_ == nullptr) watchOwnWindow(sdl_->window);
   // An adopted window's icon is its owner's business.
   if (foreign_ == nullptr) {
     applyWindowIcons(sdl_->window, icons_);
@@ -353,32 +376,9 @@ void SdlScreen::setScreenshots(const Screenshots* screenshots) {
   screenshots_ = screenshots;
 }
 
-namespace {
-
-// SDL turns SIGTERM and SIGINT into a close request; a hang-up (the terminal kolra was started
-// from went away) becomes one here, so that a recording is finished as the program ends.
-volatile std::sig_atomic_t hangUp = 0;
-
-extern "C" void onHangUp(int) {
-  hangUp = 1;
-}
-
-}  // namespace
-
 void SdlScreen::setRecorder(Recorder* recorder) {
   if (recorder_ != nullptr && recorder_->recording()) recorder_->stop();
   recorder_ = recorder;
-#ifndef _WIN32
-  struct sigaction previous {};
-  ::sigaction(SIGHUP, nullptr, &previous);
-  // A hang-up the process was started ignoring (nohup) stays ignored.
-  if (recorder_ != nullptr && previous.sa_handler == SIG_DFL) {
-    struct sigaction action {};
-    action.sa_handler = onHangUp;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGHUP, &action, nullptr);
-  }
-#endif
 }
 
 void SdlScreen::showNotice(std::string_view notice, Time now) {
@@ -484,21 +484,30 @@ void SdlScreen::pump(Time now) {
   lastPump_ = now;
   SDL_Event e;
   // An adopted window's input is its owner's; what matters of it comes from the watch.
-  while (SDL_PollEvent(&e) != 0)
-    if (foreign_ == nullptr) translate(&e);
-  if (hangUp != 0) {
-    hangUp = 0;
-    InputEvent close;
-    close.type = InputEvent::Type::close;
-    queue(close, false);
+  while (SDL_PollEvent(&e) != 0) {
+    if (foreign_ != nullptr) continue;
+    noteXEvent(e);
+    translate(&e);
   }
   if (foreign_ != nullptr) pollForeign();
+  // A signal asked for the end: the program ends as on any close and gives the display back,
+  // and then dies by that signal (ending_signals.h).
+  if ((pendingEndingSignal() != 0 || windowDestroyed()) && !closeQueued_) {
+    closeQueued_ = true;
+    InputEvent close;
+    close.type = InputEvent::Type::close;
+    input_.push(close);
+  }
 }
 
 bool SdlScreen::takeEvent(InputEvent& event) {
   if (!input_.take(event)) return false;
   stale_ = true;  // the host may redraw in answer
   return true;
+}
+
+bool SdlScreen::windowDestroyed() const {
+  return foreign_ == nullptr && ownWindowDestroyed();
 }
 
 bool SdlScreen::interrupted() {

@@ -49,6 +49,9 @@ class SdlScreen final : public Screen, private PacerHooks {
   bool adoptWindow(unsigned long id);
   // The adopted window was destroyed under the screen without a stop signal before it.
   bool windowGone() const;
+  // Another program destroyed the window this screen made (the display server said so, or a
+  // request on it failed); the screen then asked the program to end.
+  bool windowDestroyed() const;
   // Where the screenshot key (Ctrl+F5) saves the picture shown; nullptr: nowhere.
   void setScreenshots(const Screenshots* screenshots);
   // What the recording key (Ctrl+Shift+F5) records with; nullptr: it does nothing. A recording
