@@ -50,6 +50,7 @@ void endQuietlyWhenOutOfMemory(const char* program);
 // A temporary file that an end by signal removes: `name` (at most 255 bytes, no slash) in the
 // folder open as `folder`, which must stay open while it is kept. Returns a token for
 // forgetTemporaryFile, or -1 when too many are kept (the file is then not removed).
+// On Windows `folder` is unused and `name` is the whole path (at most MAX_PATH bytes).
 int keepTemporaryFile(int folder, const char* name);
 void forgetTemporaryFile(int token);
 
@@ -63,7 +64,9 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
+#ifndef _WIN32
   sigset_t previous_;
+#endif
 };
 
 }  // namespace kolra::screen

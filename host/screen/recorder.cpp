@@ -164,8 +164,10 @@ ScreenshotResult Recorder::stop() {
     result.error = error;
     return result;
   }
-  std::string why;
+  std::string why = "this build makes no clips";
+#ifndef _WIN32
   result.path = nameWithoutReplacing(hidden_, folder_, when_, extension_, why);
+#endif
   hidden_.clear();
   if (result.path.empty()) {
     failed_ = true;

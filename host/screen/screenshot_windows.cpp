@@ -49,7 +49,7 @@ UserPlaces UserPlaces::fromEnvironment() {
   return UserPlaces{profile ? profile : "", ""};
 }
 
-std::string picturesFolder(const UserPlaces& places) {
+std::string picturesFolder(const UserPlaces& places, std::string*) {
   std::string known = knownPicturesFolder();
   return known.empty() ? places.home + "\\Pictures" : known;
 }

@@ -49,6 +49,7 @@ class WholeFile {
   std::string temporary_;   // its name in the folder
 };
 
+#ifndef _WIN32
 // Makes a new file `prefix`XXXXXX`suffix` in the folder open as `folder`, readable and
 // writable by this process only, and has an end by signal remove it. Returns its descriptor
 // (and its name and token in `name` and `kept`), or -1 with errno set.
@@ -58,5 +59,7 @@ int makeTemporaryFile(int folder, const char* prefix, const char* suffix, std::s
 // Whether a folder's sticky bit keeps process `user` from replacing or removing a file of its
 // (the folder's owner, the file's owner and the superuser may).
 bool stickyFolderForbids(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, uid_t user);
+
+#endif
 
 }  // namespace kolra::screen

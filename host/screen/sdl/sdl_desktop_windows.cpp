@@ -27,8 +27,11 @@ HeldStandardError::HeldStandardError() = default;
 HeldStandardError::~HeldStandardError() = default;
 void HeldStandardError::release(bool) {}
 
-void applyWindowIcon(SDL_Window* window, const WindowIcon& icon) {
-  if (window == nullptr || icon.width <= 0 || icon.height <= 0 ||
+// Windows takes its window's icons from the executable's own resource; SDL's is the first.
+void applyWindowIcons(SDL_Window* window, const std::vector<WindowIcon>& icons) {
+  if (window == nullptr || icons.empty()) return;
+  const WindowIcon& icon = icons.front();
+  if (icon.width <= 0 || icon.height <= 0 ||
       icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height)
     return;
   SDL_Surface* surface =
