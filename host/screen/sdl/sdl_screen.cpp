@@ -397,7 +397,7 @@ void SdlScreen::toggleRecording(Time now) {
   }
   const Frame frame = source_ != nullptr ? source_->currentFrame() : Frame{};
   wholeWanted_ = true;
-  // The frames shown, at the display's rate up to 60 a second.
+  // The frames shown: a frame every whole number of refreshes, about 30 a second (at most 60).
   const auto perSecond = std::chrono::seconds{1} / std::max(frameInterval_, Time{1});
   const int fps = static_cast<int>(std::clamp<std::int64_t>(perSecond, 1, 60));
   if (!recorder_->start(frame, fps, now, std::time(nullptr))) showNotice(kNotRecordedNotice, now);
