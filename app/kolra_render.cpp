@@ -229,7 +229,8 @@ int run(int argc, char** argv) {
   if (options.video) {
     std::string error;
     if (!video.open("--video", *options.video, error)) {
-      std::fprintf(stderr, "kolra-render: %s\n", error.c_str());
+      std::fprintf(stderr, "kolra-render: %s%s\n", error.c_str(),
+                   kolra::app::kRenderHelpPointer.data());
       return 2;
     }
   }

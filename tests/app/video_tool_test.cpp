@@ -312,6 +312,7 @@ TEST_F(VideoTool, BadClipArgumentsAreRefusedBeforeTheRun) {
     ASSERT_EQ(message.size(), 1u) << shown << ": " << run.err;
     EXPECT_TRUE(message[0].starts_with("kolra-render: " + c.option)) << message[0];
     EXPECT_NE(message[0].find(c.says), std::string::npos) << message[0];
+    EXPECT_TRUE(message[0].ends_with("(kolra-render --help shows the usage)")) << message[0];
   }
   EXPECT_FALSE(fs::exists(out));
   EXPECT_TRUE(fs::is_empty(folder_ / "dir.mp4"));
