@@ -13,7 +13,8 @@
 # Prints one row per benchmark: instructions per call, pixels per call, instructions per
 # pixel. For path_bench a call is one step of the program, and two more columns give the
 # drawing calls of a step and the instructions per drawing call: for the Pixel family, per
-# pixel plotted, on the surface or not.
+# pixel plotted, on the surface or not; the last two give the visible pixels of a step counted
+# by a rule of their own (bench/visible_pixels.h) and the instructions per such pixel.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -37,16 +38,18 @@ for part in "$work"/out.*; do
   [ -n "$name" ] && echo "$name $(sed -n 's/^summary: *//p' "$part")"
 done >"$work/counts"
 
-# The benchmarks' counters, in order: "name calls pixels/call draws/call" (draws/call "-"
-# where the benchmark has none).
-awk '/"run_name"/ { gsub(/[",]/, "", $2); sub(/\/iterations:[0-9]+$/, "", $2); name = $2; draws = "-" }
+# The benchmarks' counters, in order: "name calls pixels/call draws/call seen/call" ("-" where
+# the benchmark has none of the last two).
+awk '/"run_name"/ { gsub(/[",]/, "", $2); sub(/\/iterations:[0-9]+$/, "", $2); name = $2; draws = "-"; seen = "-" }
      /"calls":/ { gsub(/,/, "", $2); calls = $2 }
      /"draws\/call":/ { gsub(/,/, "", $2); draws = $2 }
-     /"pixels\/call":/ { gsub(/,/, "", $2); print name, calls, $2, draws }' "$work/json" >"$work/counters"
+     /"seen\/call":/ { gsub(/,/, "", $2); seen = $2 }
+     /"pixels\/call":/ { gsub(/,/, "", $2); pixels = $2 }
+     /^    }/ && name != "" { print name, calls, pixels, draws, seen; name = "" }' "$work/json" >"$work/counters"
 
 if awk '$4 != "-" { found = 1 } END { exit !found }' "$work/counters"; then
-  printf '| %s | %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---:|---:|\n' \
-    benchmark 'Ir/call' 'px/call' 'Ir/px' 'draws/call' 'Ir/draw'
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---:|---:|---:|---:|\n' \
+    benchmark 'Ir/call' 'px/call' 'Ir/px' 'draws/call' 'Ir/draw' 'seen/call' 'Ir/seen'
 else
   printf '| %s | %s | %s | %s |\n|---|---:|---:|---:|\n' benchmark 'Ir/call' 'px/call' 'Ir/px'
 fi
@@ -61,6 +64,9 @@ awk -v iterations="$iterations" '
     } else {
       perDraw = "-"
       if ($4 > 0) perDraw = sprintf("%.1f", per / $4)
-      printf "| %s | %.0f | %.1f | %s | %.1f | %s |\n", $1, per, $3, ratio, $4, perDraw
+      seen = "-"; perSeen = "-"
+      if ($5 != "-") seen = sprintf("%.1f", $5)
+      if ($5 != "-" && $5 > 0) perSeen = sprintf("%.1f", per / $5)
+      printf "| %s | %.0f | %.1f | %s | %.1f | %s | %s | %s |\n", $1, per, $3, ratio, $4, perDraw, seen, perSeen
     }
   }' "$work/counts" "$work/counters"

@@ -7,8 +7,9 @@
 // Names: path/<variant>, raster/<variant>, sdl2gfx/<variant>. A call is one step: the counter
 // calls is the number of steps measured, draws/call the drawing calls made per step (for the
 // Pixel family the pixels plotted, whether or not they land on the surface), pixels/call the
-// visible pixels drawn per step. Only the variant's own steps are timed and counted, not
-// start-up or its run-up.
+// visible pixels drawn per step as the rasteriser counts them, seen/call the same counted by a
+// rule of their own (bench/visible_pixels.h) over the same steps' calls. Only the variant's own
+// steps are timed and counted, not start-up or its run-up.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/variants.h"
+#include "bench/visible_pixels.h"
 #include "host/raster/raster.h"
 #ifdef KOLRA_BENCH_SDL_GFX
 #include "bench/sdl_gfx_replay.h"
@@ -113,6 +115,25 @@ template <class Target, class Draw>
   return pixels;
 }
 
+// The visible pixels of the calls, counted without the rasteriser.
+std::int64_t seenPixels(const Variant& variant) {
+  static std::map<std::string, std::int64_t> cache;
+  auto found = cache.find(variant.name());
+  if (found == cache.end()) {
+    std::int64_t seen = 0;
+    const int ox = originX(variant), oy = originY(variant);
+    for (Call call : callsOf(variant)) {
+      call.x1 += ox;
+      call.y1 += oy;
+      call.x2 += ox;
+      call.y2 += oy;
+      seen += visiblePixels(call, variant.width, variant.height, variant.fullScreen);
+    }
+    found = cache.emplace(variant.name(), seen).first;
+  }
+  return found->second;
+}
+
 enum class Route { path, raster, sdl2gfx };
 
 void measure(benchmark::State& state, const std::string& name, Variant variant, Route route) {
@@ -167,6 +188,8 @@ void measure(benchmark::State& state, const std::string& name, Variant variant, 
   // SDL2_gfx does not say what it drew.
   state.counters["pixels/call"] = benchmark::Counter(
       static_cast<double>(pixels) / static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+  state.counters["seen/call"] =
+      static_cast<double>(seenPixels(variant)) / static_cast<double>(steps);
   state.SetItemsProcessed(state.iterations() * steps);
 }
 
