@@ -194,9 +194,14 @@ fi
 start "$app/kolra.scr" /x
 refused=$started
 if box=$(window_named kolra.scr 20); then
-  xdotool windowfocus "$box" 2>/dev/null || true
-  sleep 0.3
-  xdotool key Return
+  # On a busy machine the box may take its focus late and miss the first Return.
+  for _ in 1 2 3 4 5; do
+    xdotool windowfocus "$box" 2>/dev/null || true
+    sleep 0.5
+    xdotool key Return
+    for _ in $(seq 20); do kill -0 "$refused" 2>/dev/null && sleep 0.1; done
+    kill -0 "$refused" 2>/dev/null || break
+  done
   if ended_within "$refused" 10 && [ "$ended" = 2 ]; then
     pass "kolra.scr /x says so in a message box and ends with 2"
   else
@@ -207,9 +212,18 @@ else
 fi
 
 # --- kolra.scr /c, then /s with what it stored -------------------------------------------------
-start "$app/kolra.scr" /c
-dialog=$started
-if window=$(window_named 'kolra screensaver settings' 20); then
+# The dialog may take its focus late and miss the keys; then it is closed and opened again,
+# which stores nothing, up to three times.
+ended=none
+stored=""
+for attempt in 1 2 3; do
+  start "$app/kolra.scr" /c
+  dialog=$started
+  if ! window=$(window_named 'kolra screensaver settings' 20); then
+    kill "$dialog" 2>/dev/null || true
+    continue
+  fi
+  sleep 1
   xdotool windowfocus "$window" 2>/dev/null || true
   sleep 0.5
   # From the speed list to the family list, down to Oval, Enter for OK.
@@ -221,11 +235,11 @@ if window=$(window_named 'kolra screensaver settings' 20); then
   ended_within "$dialog" 10 || true
   stored=$(wine reg query 'HKCU\Software\kolra' /v Family 2>/dev/null | tr -d '\r' |
     awk '$1 == "Family" { print $3 }')
-  [ "$ended" = 0 ] && [ "$stored" = oval ] && pass "/c stores the starting family Oval" ||
-    fail "/c ended with $ended and stored family \"$stored\""
-else
-  fail "kolra.scr /c showed no settings dialog"
-fi
+  [ "$ended" = 0 ] && [ "$stored" = oval ] && break
+  echo "note: /c try $attempt ended with $ended and stored \"$stored\""
+done
+[ "$ended" = 0 ] && [ "$stored" = oval ] && pass "/c stores the starting family Oval" ||
+  fail "/c ended with $ended and stored family \"$stored\""
 # The Pixel family's figures of the first seconds are all within its picture after 100000
 # steps; the Oval family's are mostly elsewhere.
 "$render" --fullscreen --size 1024x768 --steps 100000 --png "$scratch/pixel-family.png"
