@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/oval_family.h"
-#include "engine/pixel_family.h"
-#include "engine/rect_family.h"
+#include "engine/windowed_oval_family.h"
+#include "engine/windowed_pixel_family.h"
+#include "engine/windowed_rect_family.h"
 #include "windowed/starting_values.h"
 
 namespace {

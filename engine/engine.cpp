@@ -3,12 +3,12 @@
 // A front end owns one Engine: its AnimationState, its ColourSource and the DrawingSurface it
 // draws on. It fills the state with its build's starting values, feeds user commands through
 // applyCommand (commands.cpp) and, between commands, calls the step of the selected family:
-// stepPixel (pixel_family.cpp), stepRect or stepOval. A step advances the sweep values x and
-// y, counts tick against the family's period and, when the period has run out, calls
-// Engine::pickColour (below), which draws from ColourSource::nextRandom (colour_source.h)
-// and hands the new colour to the surface. The step ends with runPatternTable, which calls
-// the drawer of the selected pattern; drawers read and write the state and issue plotPixel,
-// drawRectangle and drawEllipse on the surface. The window title comes from patternName
+// stepPixel (windowed_pixel_family.cpp), stepRect or stepOval. A step advances the sweep
+// values x and y, counts tick against the family's period and, when the period has run out,
+// calls Engine::pickColour (below), which draws from ColourSource::nextRandom
+// (colour_source.h) and hands the new colour to the surface. The step ends with runPatternTable,
+// which calls the drawer of the selected pattern; drawers read and write the state and issue
+// plotPixel, drawRectangle and drawEllipse on the surface. The window title comes from patternName
 // (catalogue.cpp).
 
 #include "engine/engine.h"

@@ -17,7 +17,7 @@ inline void mirroredEllipse(Engine& engine, Int16 cornerX, Int16 cornerY) {
   engine.surface.drawEllipse(cornerX, cornerY, -cornerX, -cornerY);
 }
 
-// Figures 1 to count of a pattern, in order (see rect_family.h on shared figures).
+// Figures 1 to count of a pattern, in order (see windowed_rect_family.h on shared figures).
 inline void drawFigures(Engine& engine, void (*figure)(Engine& engine, int n), int count) {
   for (int n = 1; n <= count; ++n)
     figure(engine, n);

@@ -8,10 +8,10 @@
 #include "engine/counters.h"
 #include "engine/engine.h"
 #include "engine/figures.h"
-#include "engine/oval_family.h"
 #include "engine/pattern_table.h"
-#include "engine/pixel_family.h"
-#include "engine/rect_family.h"
+#include "engine/windowed_oval_family.h"
+#include "engine/windowed_pixel_family.h"
+#include "engine/windowed_rect_family.h"
 
 namespace kolra::fullscreen {
 

@@ -9,7 +9,7 @@
 // MAINWNDPROC, which scans messageTable. WinMain then stores the starting values and runs the
 // message loop: a message goes to translateAccelerator first, then ends the loop if it is
 // WM_QUIT, else is translated and dispatched; an empty queue runs one step of the selected
-// family. Commands reach onCommand (commands.cpp); closing the window ends in onDestroy,
+// family. Commands reach onCommand (menu_commands.cpp); closing the window ends in onDestroy,
 // which releases the bitmaps and the device context and posts the quit message.
 
 #include "windowed/windowed.h"
@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/oval_family.h"
-#include "engine/pixel_family.h"
-#include "engine/rect_family.h"
+#include "engine/windowed_oval_family.h"
+#include "engine/windowed_pixel_family.h"
+#include "engine/windowed_rect_family.h"
 #include "windowed/starting_values.h"
 
 namespace kolra::windowed {

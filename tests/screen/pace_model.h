@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "engine/engine.h"
-#include "engine/oval_family.h"
-#include "engine/pixel_family.h"
-#include "engine/rect_family.h"
+#include "engine/windowed_oval_family.h"
+#include "engine/windowed_pixel_family.h"
+#include "engine/windowed_rect_family.h"
 #include "fullscreen/families.h"
 #include "fullscreen/starting_values.h"
 #include "host/raster/framebuffer.h"

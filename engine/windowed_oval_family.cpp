@@ -7,7 +7,7 @@
 // then issues its ellipses through the per-figure functions that the full-screen family calls
 // too, all from the state as it stands after those changes.
 
-#include "engine/oval_family.h"
+#include "engine/windowed_oval_family.h"
 
 #include "engine/counters.h"
 #include "engine/figures.h"

@@ -8,7 +8,7 @@
 // Kilter, Press, Doors and Dimensions issue their rectangles through the per-figure functions
 // that the full-screen family calls too.
 
-#include "engine/rect_family.h"
+#include "engine/windowed_rect_family.h"
 
 #include "engine/counters.h"
 #include "engine/figures.h"

@@ -1,4 +1,4 @@
-#include "engine/pixel_family.h"
+#include "engine/windowed_pixel_family.h"
 
 #include <gtest/gtest.h>
 

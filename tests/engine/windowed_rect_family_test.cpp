@@ -1,4 +1,4 @@
-#include "engine/rect_family.h"
+#include "engine/windowed_rect_family.h"
 
 #include <gtest/gtest.h>
 

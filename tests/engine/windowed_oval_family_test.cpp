@@ -1,4 +1,4 @@
-#include "engine/oval_family.h"
+#include "engine/windowed_oval_family.h"
 
 #include <gtest/gtest.h>
 
