@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/bench_main.h"
-#include "bench/variants.h"
 #include "bench/visible_pixels.h"
 #include "host/raster/raster.h"
+#include "tests/support/variants.h"
 #ifdef KOLRA_BENCH_SDL_GFX
 #include "bench/sdl_gfx_replay.h"
 #endif

@@ -20,8 +20,8 @@
 
 #include "bench/bench_main.h"
 #include "bench/midpoint.h"
-#include "bench/variants.h"
 #include "host/raster/raster.h"
+#include "tests/support/variants.h"
 #ifdef KOLRA_BENCH_SDL_GFX
 #include "bench/sdl_gfx_replay.h"
 #endif

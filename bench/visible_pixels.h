@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "bench/variants.h"
+#include "tests/support/variants.h"
 
 namespace kolra::bench {
 

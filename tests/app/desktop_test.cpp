@@ -25,7 +25,7 @@
 #include "host/win/resource_formats.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
-#include "tests/screensaver/x_session.h"
+#include "tests/support/x_session.h"
 #ifdef KOLRA_VIDEO_TESTS
 #include <algorithm>
 #include <csignal>

@@ -20,7 +20,7 @@
 #include "host/screen/sdl/sdl_screen.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
-#include "tests/screensaver/x_session.h"
+#include "tests/support/x_session.h"
 #include "windowed/windowed.h"
 
 // Last: its macros would rename names in the headers above.

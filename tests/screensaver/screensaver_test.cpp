@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "host/dos/palette.h"
-#include "tests/screensaver/x_session.h"
+#include "tests/support/x_session.h"
 
 namespace kolra::testing {
 namespace {
@@ -27,7 +27,8 @@ using namespace std::chrono_literals;
 
 std::map<std::string, std::string> kolraEnvironment(const XSession& x, const std::string& window) {
   // The pace is the default one. The leak checker stays on: the sanitizer build of kolra
-  // carries the suppressions for the X and SDL libraries (tests/lsan.supp).
+  // carries the suppressions for the X and SDL libraries
+  // (host/screen/sdl/display_library_leaks.supp).
   return {{"DISPLAY", x.name()},
           {"XSCREENSAVER_WINDOW", window},
           {"WAYLAND_DISPLAY", ""},

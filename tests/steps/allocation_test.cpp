@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "bench/variants.h"
+#include "tests/support/variants.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench/variants.h"
+#include "tests/support/variants.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,8 @@
 
 // The 42 variants of the program (two builds, three families, seven patterns each) run
 // headless the way kolra-render runs them, and the drawing calls one of them makes, so that
-// the benchmarks replay what the program really draws.
+// the benchmarks replay what the program really draws and the steps suite counts what it
+// allocates.
 
 #include <cstdint>
 #include <cstdio>

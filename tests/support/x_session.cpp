@@ -1,4 +1,4 @@
-#include "tests/screensaver/x_session.h"
+#include "tests/support/x_session.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
