@@ -1,7 +1,7 @@
 // Processor use of the page at the default speed: headless Chromium (software drawing, no
-// GPU) shows web/dist from a local server; after a warm-up, the user and system time of each
-// of the browser's threads is read from /proc over a measured stretch, summed over all its
-// processes and for each kind of process, beside the drawing calls the program made in it
+// GPU) shows build/web/dist from a local server; after a warm-up, the user and system time of
+// each of the browser's threads is read from /proc over a measured stretch, summed over all
+// its processes and for each kind of process, beside the drawing calls the program made in it
 // (so that the pace is seen to be the desktop build's) and the pictures the page put on the
 // canvas. Baseline pages (bench/page_baseline.html) measured the same way show what the
 // browser costs without kolra: an empty page, a canvas whose animation frames change nothing,
@@ -19,7 +19,7 @@ const path = require('path');
 const {serve} = require('../web/serve.js');
 const {findChromium, startBrowser, attachToPage} = require('../tests/web/chromium.js');
 
-let dist = path.join(__dirname, '..', 'web', 'dist');
+let dist = path.join(__dirname, '..', 'build', 'web', 'dist');
 let runs = 1;
 const warmup = 3000;
 let measured = 10000;

@@ -1,6 +1,6 @@
 // Time to the first figure and bytes sent, for a cold and a warm start of the page: headless
-// Chromium (the page test's flags, a desktop viewport of 1280 x 800 at ratio 1) loads web/dist
-// from a local server (web/serve.js, which sends the gzip copies). Cold: a browser with an
+// Chromium (the page test's flags, a desktop viewport of 1280 x 800 at ratio 1) loads
+// build/web/dist from a local server (web/serve.js, which sends the gzip copies). Cold: a browser with an
 // empty profile, so nothing cached and no service worker; warm: the same browser loading the
 // page again once the service worker has kept its files. The first figure is the first
 // animation frame whose canvas shows a pixel that is not black below the menu bar, timed from
@@ -13,7 +13,7 @@ const path = require('path');
 const {serve} = require('../web/serve.js');
 const {findChromium, startBrowser, attachToPage} = require('../tests/web/chromium.js');
 
-let dist = path.join(__dirname, '..', 'web', 'dist');
+let dist = path.join(__dirname, '..', 'build', 'web', 'dist');
 let runs = 7;
 const builds = [];
 const args = process.argv.slice(2);

@@ -38,8 +38,9 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The page in web/dist and kolra-render.js for Node, in build/web. Without the sources of zlib
-# and libpng from the mirror there is no web build, and its tests say they were skipped.
+# The page in build/web/dist and kolra-render.js for Node in build/web/app. Without the
+# sources of zlib and libpng from the mirror there is no web build, and its tests say they
+# were skipped.
 build_web() {
   if ! bash web/fetch-sources.sh build/web-sources; then
     echo "No web build: the zlib and libpng sources could not be fetched" >&2
@@ -55,7 +56,7 @@ web_failed=0
 build_web_for_tests() {
   if ! build_web; then
     echo "THE WEB BUILD FAILED (see above): the web tests will be skipped" >&2
-    rm -rf build/web/app/kolra-render.js web/dist
+    rm -rf build/web/app/kolra-render.js build/web/dist
     web_failed=1
   fi
 }
@@ -85,7 +86,7 @@ case "${1:-}" in
   web)
     install_missing cmake "${web_packages[@]}"
     build_web
-    exec node web/serve.js web/dist "${KOLRA_WEB_PORT:-8000}"
+    exec node web/serve.js build/web/dist "${KOLRA_WEB_PORT:-8000}"
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \

@@ -1,6 +1,6 @@
 # After the page is linked: the service worker named for this build (a digest of the page's
 # files), and a gzip copy beside each file for servers that send those as they are.
-#   cmake -DDIST=web/dist -DSOURCE=web -P web/finish_dist.cmake
+#   cmake -DDIST=build/web/dist -DSOURCE=web -P web/finish_dist.cmake
 set(files index.html index.js index.wasm manifest.webmanifest icon.svg)
 file(COPY ${SOURCE}/manifest.webmanifest ${SOURCE}/icon.svg DESTINATION ${DIST})
 set(digests "")

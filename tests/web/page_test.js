@@ -1,5 +1,5 @@
-// The page in a real browser: headless Chromium loads web/dist from a local server and is
-// driven over the DevTools protocol (on a pipe, so no port is opened). Checks, from the
+// The page in a real browser: headless Chromium loads build/web/dist from a local server and
+// is driven over the DevTools protocol (on a pipe, so no port is opened). Checks, from the
 // page's title and from screenshots, that the windowed build shows "Travendel", its menu bar
 // and non-black figures; that paused, the changed areas put on the canvas add up to the whole
 // picture; that the screen's keys work (speed, pause, Ctrl+F5 a PNG download); that F5
