@@ -1,8 +1,8 @@
 // Time to the first figure and bytes sent, for a cold and a warm start of the page: headless
 // Chromium (the page test's flags, a desktop viewport of 1280 x 800 at ratio 1) loads
-// build/web/dist from a local server (web/serve.js, which sends the gzip copies). Cold: a browser with an
-// empty profile, so nothing cached and no service worker; warm: the same browser loading the
-// page again once the service worker has kept its files. The first figure is the first
+// build/web/dist from a local server (web/serve.js, which sends the gzip copies). Cold: a
+// browser with an empty profile, so nothing cached and no service worker; warm: the same
+// browser loading the page again once the service worker has kept its files. The first figure is the first
 // animation frame whose canvas shows a pixel that is not black below the menu bar, timed from
 // the start of the navigation (performance.now() in the page). Bytes are those the server
 // wrote, headers included: for the page's own load, and for the service worker's copies of
