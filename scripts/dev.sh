@@ -10,8 +10,10 @@ build_packages=(cmake g++ pkg-config libsdl2-dev libx11-dev libxext-dev libpng-d
                 libavcodec-dev libavformat-dev libswscale-dev libavutil-dev)
 # What a full configure of build/release needs, for dev.sh run and the hand-built commands.
 library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
-# clang and its fuzzer runtime build the fuzz targets.
-test_packages=("${library_packages[@]}" xvfb xauth xscreensaver clang libclang-rt-14-dev libsdl2-gfx-dev)
+# clang and its fuzzer runtime build the fuzz targets; clang-format and clang-tidy are the
+# lint tests.
+test_packages=("${library_packages[@]}" xvfb xauth xscreensaver clang libclang-rt-14-dev libsdl2-gfx-dev
+               clang-format clang-tidy)
 # The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it)
 # and the gallery's contact sheet (montage, and a font it can name by its file).
 package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core)

@@ -28,7 +28,6 @@
 #include "tests/support/x_session.h"
 #ifdef KOLRA_VIDEO_TESTS
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 
 #include "tests/support/clip_reader.h"

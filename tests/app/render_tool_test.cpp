@@ -28,8 +28,6 @@
 #include "tests/support/program_start.h"
 #include "tests/support/scratch_folder.h"
 
-extern char** environ;
-
 namespace kolra::app {
 namespace {
 
@@ -451,7 +449,7 @@ TEST_F(PngTargetTest, AFullFilesystemKeepsTheOldPictureAndSaysWhy) {
     // Fill what is left; the picture of a busy run needs more than a few bytes.
     std::ofstream filler(small / "filler", std::ios::binary);
     const std::string block(1024, 'x');
-    while (filler.write(block.data(), block.size()))
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
       ;
   }
   RunResult run = render({"--steps", "3000", "--size", "300x300", "--png", (small / "out.png")});

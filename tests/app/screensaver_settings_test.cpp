@@ -78,9 +78,9 @@ TEST(ScreensaverSettings, EveryArgumentTheDialogWritesIsOneKolraTakes) {
       }
       EXPECT_EQ(std::stod(a.at("default")), 1.0) << "the default pace";
     } else if (element.name == "option" || element.name == "command") {
-      const std::string line = a.count("arg-set") ? a.at("arg-set")
-                               : a.count("arg")   ? a.at("arg")
-                                                  : "";
+      const std::string line = a.contains("arg-set") ? a.at("arg-set")
+                               : a.contains("arg")   ? a.at("arg")
+                                                     : "";
       ScreensaverParse parsed = parseLine(line);
       ASSERT_TRUE(parsed.options) << line << ": " << parsed.error;
       if (element.name == "option") families[a.at("id")] = parsed.options->family;

@@ -24,8 +24,6 @@
 #include "tests/support/clip_reader.h"
 #include "tests/support/scratch_folder.h"
 
-extern char** environ;
-
 namespace kolra::app {
 namespace {
 

@@ -45,7 +45,7 @@ std::string figureFault(const Picture& picture, bool symmetric) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       std::uint32_t colour = picture.at(x, y);
-      if (colours.count(colour) == 0) {
+      if (!colours.contains(colour)) {
         char text[96];
         std::snprintf(text, sizeof text, "pixel (%d, %d) is #%06x, not a palette colour", x, y,
                       colour);

@@ -52,7 +52,7 @@ struct WindowedRun {
   }
   // Runs `check` after step `step`, with the program stopped between two steps.
   void at(std::int64_t step, std::function<void()> check) {
-    screen.schedule(step, [check] {
+    screen.schedule(step, [check = std::move(check)] {
       check();
       return InputEvent{};
     });
