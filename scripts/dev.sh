@@ -15,8 +15,10 @@ library_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=("${library_packages[@]}" xvfb xauth xscreensaver clang libclang-rt-14-dev libsdl2-gfx-dev
                clang-format clang-tidy)
 # The package check (lintian, launchers, dpkg-shlibdeps and the file tool cpack asks for it)
-# and the gallery's contact sheet (montage, and a font it can name by its file).
-package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core)
+# and the gallery's contact sheet (montage, and a font it can name by its file); rsvg-convert
+# lets ImageMagick draw the scalable icon for its test.
+package_packages=(lintian desktop-file-utils dpkg-dev file imagemagick fonts-dejavu-core
+                  librsvg2-bin)
 # The WebAssembly build (its zlib and libpng come from Debian's sources) and the browser test.
 web_packages=(emscripten node-acorn nodejs dpkg-dev xz-utils)
 browser_packages=(chromium)
