@@ -353,6 +353,30 @@ TEST_F(DesktopTest, AWindowDestroyedFromOutsideEndsEitherBuildWithOneLine) {
   }
 }
 
+// A renderer of the user's choice that needs another visual makes SDL replace the window's X
+// window: the program goes on in the new one, and still ends with one line when that one is
+// destroyed from outside.
+TEST_F(DesktopTest, ARendererThatReplacesTheXWindowKeepsTheProgramRunning) {
+  const std::pair<const char*, const char*> choices[] = {
+      {"SDL_RENDER_DRIVER", "opengl"},
+      {"SDL_FRAMEBUFFER_ACCELERATION", "1"},
+  };
+  for (const auto& [name, value] : choices) {
+    SCOPED_TRACE(name);
+    start(KOLRA, {{name, value}});
+    const Window window = waitForWindow("Travendel");
+    ASSERT_NE(window, 0u) << child_->output();
+    EXPECT_FALSE(child_->wait(1500ms)) << "ended by itself: " << child_->output();
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+    const std::optional<int> status = child_->wait(5s);
+    ASSERT_TRUE(status) << "still running without its window";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(child_->output(), "kolra: the window was destroyed\n");
+    child_.reset();
+  }
+}
+
 // A display server that goes away ends the program with one line naming the display.
 TEST_F(DesktopTest, ALostDisplayEndsItWithOneLine) {
   start(KOLRA);

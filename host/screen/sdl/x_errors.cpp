@@ -17,6 +17,8 @@ namespace kolra::screen {
 namespace {
 
 unsigned long ownWindow = 0;
+SDL_Window* ownSdlWindow = nullptr;
+unsigned long replacedWindow = 0;
 Display* ownDisplay = nullptr;
 bool destroyed = false;
 bool taken = false;
@@ -39,12 +41,38 @@ std::string displayName(Display* display) {
   return shownText(name != nullptr ? name : "", 60);
 }
 
+// The X window SDL's window now stands on (0 when it tells none).
+unsigned long currentX11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11)
+    return 0;
+  return info.info.x11.window;
+}
+
+// Whether the watched X window is gone for good. SDL destroys its window's X window and makes
+// another when a renderer needs another visual (OpenGL): that is not the user's doing, and the
+// watch moves to the new one.
+bool ownWindowGone(unsigned long window) {
+  if (window != ownWindow) return false;
+  const unsigned long current = currentX11Window(ownSdlWindow);
+  if (current != 0 && current != ownWindow) {
+    replacedWindow = ownWindow;
+    ownWindow = current;
+    return false;
+  }
+  return true;
+}
+
 int onXError(Display* display, XErrorEvent* error) {
   const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
-  if (aboutWindow && (error->resourceid == ownWindow || destroyed)) {
-    destroyed = true;
+  if (aboutWindow && (destroyed || error->resourceid == ownWindow)) {
+    if (destroyed || ownWindowGone(ownWindow)) destroyed = true;
     return 0;
   }
+  // Requests still on their way to the window SDL replaced are answered like this too.
+  if (aboutWindow && replacedWindow != 0 && error->resourceid == replacedWindow) return 0;
   char text[160] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
   say("the display " + displayName(display) + " refused a request (" + shownText(text, 100) +
@@ -72,6 +100,8 @@ void takeXErrors() {
 
 void watchOwnWindow(SDL_Window* window) {
   ownWindow = 0;
+  ownSdlWindow = window;
+  replacedWindow = 0;
   destroyed = false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -94,7 +124,7 @@ void noteXEvent(const SDL_Event& event) {
       event.syswm.msg->subsystem != SDL_SYSWM_X11)
     return;
   const XEvent& x = event.syswm.msg->msg.x11.event;
-  if (x.type == DestroyNotify && ownWindow != 0 && x.xdestroywindow.window == ownWindow)
+  if (x.type == DestroyNotify && ownWindow != 0 && ownWindowGone(x.xdestroywindow.window))
     destroyed = true;
 }
 
