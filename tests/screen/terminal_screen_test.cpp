@@ -1,4 +1,4 @@
-#include "host/screen/terminal_screen.h"
+#include "host/screen/terminal/terminal_screen.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/dos/machine.h"
-#include "host/screen/ending_signals.h"
+#include "host/os/ending_signals.h"
 
 namespace kolra::screen {
 namespace {

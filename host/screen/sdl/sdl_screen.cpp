@@ -47,14 +47,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/os/ending_signals.h"
 #include "host/screen/changed_areas.h"
-#include "host/screen/display_requests.h"
-#include "host/screen/ending_signals.h"
+#include "host/screen/pacing/speed_label.h"
+#include "host/screen/sdl/display_requests.h"
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
 #include "host/screen/sdl/shared_image.h"
 #include "host/screen/sdl/x_errors.h"
-#include "host/screen/speed_label.h"
 
 namespace kolra::screen {
 

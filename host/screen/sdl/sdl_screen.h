@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/screen/pacer.h"
-#include "host/screen/pending_input.h"
-#include "host/screen/recorder.h"
+#include "host/screen/capture/screenshot.h"
+#include "host/screen/pacing/pacer.h"
+#include "host/screen/pacing/pending_input.h"
 #include "host/screen/screen.h"
-#include "host/screen/screenshot.h"
+#include "host/screen/sdl/recorder.h"
 #include "host/screen/sdl/sdl_desktop.h"
 
 namespace kolra::screen {

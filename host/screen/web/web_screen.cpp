@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/screen/speed_label.h"
+#include "host/screen/pacing/speed_label.h"
 
 namespace kolra::screen {
 

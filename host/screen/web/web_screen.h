@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/screen/clock.h"
-#include "host/screen/pacer.h"
-#include "host/screen/pending_input.h"
+#include "host/screen/pacing/clock.h"
+#include "host/screen/pacing/pacer.h"
+#include "host/screen/pacing/pending_input.h"
 #include "host/screen/screen.h"
 
 namespace kolra::screen {
