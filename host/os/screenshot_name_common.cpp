@@ -1,4 +1,4 @@
-#include "host/screen/capture/screenshot.h"
+#include "host/os/screenshot_name.h"
 
 // What a picture is called, on every system; how it takes the name is the system's own
 // (screenshot_name.cpp, and the screenshot key's own code on Windows).
