@@ -6,10 +6,10 @@
 // openFullScreen() size it. The host yields through idle(), which hands the reported Work to
 // the Pacer, that of a few yields at once (each look at the browser's clock is a call out of
 // the program); the pacer sleeps on the PageClock, and each sleep lets the browser run its
-// handlers. Whenever the pacer's hooks are due, service() runs: pump() takes the page's
-// queued input, queue() hands it to the PendingInput, which keeps the screen's keys (speed,
-// pause, the screenshot as a download, Alt+Enter for the browser's full-screen mode) from
-// the program, and present() puts the FrameSource's changed areas on the canvas once per
+// handlers. Whenever the pacer's hooks are due, service() runs: pump() has takeInput() take the
+// page's queued input, queue() (PacedScreen, paced_screen.h) hands it to the PendingInput, which
+// keeps the screen's keys (speed, pause, the screenshot as a download, Alt+Enter for the
+// browser's full-screen mode) from the program, and present() puts the FrameSource's changed areas on the canvas once per
 // animation frame, or the whole picture after a new size or source. A program that never waits
 // (speed "max") still gives the page a turn every few milliseconds, so the page stays responsive.
 // At each service reportFacts() hands the page what only the program knows (the view for a
@@ -110,12 +110,12 @@ Key keyNamed(std::string_view name) {
   return Key::other;
 }
 
-// How long the speed label stays after a speed key.
-constexpr Time kLabelTime = std::chrono::milliseconds{1500};
 // pollEvent() asks the page for new input at most this often, and looks at the clock at
 // every so many polls.
-constexpr Time kPumpInterval = std::chrono::milliseconds{1};
-constexpr int kPollsPerClockRead = 8;
+constexpr PaceOptions kPace{.pumpInterval = std::chrono::milliseconds{1},
+                            .pollsPerClockRead = 8,
+                            .labelOnFrame = false,
+                            .pauseShowsLabel = true};
 // The pacer's hooks run at least this often: about once per display refresh, when frames are
 // taken.
 constexpr Time kServiceInterval = std::chrono::milliseconds{16};
@@ -155,7 +155,7 @@ void PageClock::sleepUntil(Time until) {
   lastSleep_ = now();
 }
 
-WebScreen::WebScreen(SpeedSetting speed) : pacer_(clock_, kPeriodMachine, speed), input_(pacer_) {}
+WebScreen::WebScreen(SpeedSetting speed) : PacedScreen(ownClock_, speed, kPace) {}
 
 WebScreen::~WebScreen() {
   close();
@@ -217,27 +217,15 @@ void WebScreen::setTitle(std::string_view title) {
   pageSetTitle(name.c_str());
 }
 
-void WebScreen::queue(const InputEvent& event, bool repeat) {
-  switch (input_.add(event, repeat)) {
-    case HostKeyAction::none:
-    case HostKeyAction::swallow:
-    case HostKeyAction::record:  // the page records nothing
-      return;
-    case HostKeyAction::screenshot:
-      // What the canvas shows, brought up to date, becomes a download.
-      present(clock_.now());
-      pageScreenshot();
-      return;
-    case HostKeyAction::coverDisplay:
-      // The browser's full-screen mode covers the display; the frame's new size follows.
-      pageCoverDisplay();
-      return;
-    case HostKeyAction::slower:
-    case HostKeyAction::faster:
-    case HostKeyAction::togglePause:
-      labelUntil_ = clock_.now() + kLabelTime;
-      return;
-  }
+void WebScreen::screenshotKey(Time now) {
+  // What the canvas shows, brought up to date, becomes a download.
+  present(now);
+  pageScreenshot();
+}
+
+void WebScreen::coverDisplayKey() {
+  // The browser's full-screen mode covers the display; the frame's new size follows.
+  pageCoverDisplay();
 }
 
 void WebScreen::press(Key key) {
@@ -265,8 +253,7 @@ void WebScreen::reportFacts() {
   factsSent_ = true;
 }
 
-void WebScreen::pump(Time now) {
-  lastPump_ = now;
+void WebScreen::takeInput() {
   int record[9];
   char name[32];
   while (pageNextEvent(record, name, sizeof name)) {
@@ -305,27 +292,6 @@ void WebScreen::pump(Time now) {
   }
 }
 
-bool WebScreen::takeEvent(InputEvent& event) {
-  if (!input_.take(event)) return false;
-  stale_ = true;  // the host may redraw in answer
-  return true;
-}
-
-bool WebScreen::interrupted() {
-  return input_.closeWaiting();
-}
-
-bool WebScreen::pollEvent(InputEvent& event) {
-  // The program polls at every step; the clock is read at every few polls only, as each
-  // read is a call out of the program.
-  if (input_.empty() && ++pollsUnclocked_ >= kPollsPerClockRead) {
-    pollsUnclocked_ = 0;
-    Time now = clock_.now();
-    if (now - lastPump_ >= kPumpInterval) pump(now);
-  }
-  return takeEvent(event);
-}
-
 InputEvent WebScreen::waitEvent() {
   InputEvent event;
   for (;;) {
@@ -333,9 +299,9 @@ InputEvent WebScreen::waitEvent() {
     pump(now);
     if (takeEvent(event)) return event;
     presentWhenDue(now);
-    showLabel(now);
+    putLabel(now);
     emscripten_sleep(kWaitSliceMs);
-    clock_.slept(clock_.now());
+    ownClock_.slept(clock_.now());
   }
 }
 
@@ -361,25 +327,24 @@ void WebScreen::idle(const Work& work) {
   }
   const Work held = held_;
   held_ = Work{};
-  pacer_.idle(held, *this);
+  charge(held);
 }
 
 Time WebScreen::service(Time now) {
   pump(now);
   presentWhenDue(now);
-  showLabel(now);
+  putLabel(now);
   // The pacer's own sleeps give the page its turns at the default speed and while paused;
   // only a machine that never waits needs one made for it.
-  if (now - clock_.lastSleep() >= kYieldInterval) {
+  if (now - ownClock_.lastSleep() >= kYieldInterval) {
     emscripten_sleep(0);
-    clock_.slept(clock_.now());
+    ownClock_.slept(clock_.now());
   }
   return now + kServiceInterval;
 }
 
-void WebScreen::showLabel(Time now) {
-  bool wanted = pacer_.paused() || now < labelUntil_;
-  std::string text = wanted ? speedLabel(pacer_.speed(), pacer_.paused()) : std::string();
+void WebScreen::putLabel(Time now) {
+  std::string text = labelWanted(now) ? speedLabel(pacer_.speed(), pacer_.paused()) : std::string();
   if (text != label_) pageLabel(text.c_str());
   label_ = std::move(text);
 }
@@ -404,9 +369,8 @@ void WebScreen::present(Time) {
   if (!open_ || source_ == nullptr || !stale_) return;
   // While paused the host does not hear of a new size; it still lays its own parts out for
   // it and keeps the picture where it stands.
-  const bool resizeHeld = pacer_.paused() && input_.resizeWaiting();
-  Frame frame = resizeHeld ? source_->frameForSurface(surfaceWidth_, surfaceHeight_)
-                           : source_->currentFrame();
+  Frame frame = resizeHeld() ? source_->frameForSurface(surfaceWidth_, surfaceHeight_)
+                             : source_->currentFrame();
   if (frame.empty()) return;
   // A new source or surface shows its whole picture once; after that only what changed.
   const bool whole =
