@@ -31,11 +31,6 @@ namespace kolra::screen {
 
 ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) const {
   ScreenshotResult result;
-  const int top = std::max(frame.barRows, 0);
-  if (frame.empty() || frame.height <= top) {
-    result.error = "cannot save the picture: nothing is shown";
-    return result;
-  }
   if (places_.home.empty()) {
     result.error = "cannot save the picture: the home folder is not known";
     return result;
@@ -71,16 +66,8 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
     forgetTemporaryFile(kept);
   };
 
-  std::vector<std::uint32_t> colours(static_cast<std::size_t>(frame.width));
-  PictureRows rows{frame.width, frame.height - top,
-                   [&frame, &colours, top](int y, std::span<std::uint8_t> rgb) {
-                     frame.copyRow(0, top + y, frame.width, colours.data());
-                     for (int x = 0; x < frame.width; ++x) {
-                       rgb[3 * x] = static_cast<std::uint8_t>(colours[x] >> 16);
-                       rgb[3 * x + 1] = static_cast<std::uint8_t>(colours[x] >> 8);
-                       rgb[3 * x + 2] = static_cast<std::uint8_t>(colours[x]);
-                     }
-                   }};
+  std::vector<std::uint32_t> colours;
+  const PictureRows rows = pictureOf(frame, colours);
   std::string error;
   bool written = false;
   try {

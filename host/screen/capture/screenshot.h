@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/os/screenshot_name.h"
 #include "host/os/user_folders.h"
@@ -54,7 +55,10 @@ class Screenshots {
   ScreenshotResult save(const Frame& frame, std::time_t when) const;
 
  private:
+  // Saves a frame that shows a picture; the system's own.
   ScreenshotResult attempt(const Frame& frame, std::time_t when) const;
+  // The program's picture of `frame`, the rows below its bar, each row through `colours`.
+  static PictureRows pictureOf(const Frame& frame, std::vector<std::uint32_t>& colours);
 
   PictureWriter writer_;
   Complaint complain_;

@@ -8,6 +8,7 @@
 // keys to the screen.
 
 #include <algorithm>
+#include <string>
 
 namespace kolra::screen {
 
@@ -44,6 +45,13 @@ bool PacedScreen::pollEvent(InputEvent& event) {
 void PacedScreen::idle(const Work& work) {
   if (work.calls != 0 || work.pixels != 0) stale_ = true;
   charge(work);
+}
+
+bool PacedScreen::windowSizeAllowed(int width, int height) {
+  if (width > 0 && height > 0) return true;
+  failure_ = "cannot open a window of " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels";
+  return false;
 }
 
 void PacedScreen::showLabel(Time now) {

@@ -73,6 +73,8 @@ class PacedScreen : public Screen, private PacerHooks {
   void showLabel(Time now);
   // The speed label belongs on the picture: the machine is paused, or a key changed the speed.
   bool labelWanted(Time now) const { return pacer_.paused() || now < labelUntil_; }
+  // False, with the reason in failure_, for a window without pixels.
+  bool windowSizeAllowed(int width, int height);
   // A new size waits for the paused program, which meanwhile draws for the surface's size.
   bool resizeHeld() const { return pacer_.paused() && input_.resizeWaiting(); }
 

@@ -260,11 +260,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
 }
 
 bool SdlScreen::openWindow(int width, int height, std::string_view title) {
-  if (width <= 0 || height <= 0) {
-    failure_ = "cannot open a window of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels";
-    return false;
-  }
+  if (!windowSizeAllowed(width, height)) return false;
   if (!openSurface(width, height, false, title)) return false;
   // On a high-density display the drawable has more pixels than the window has points; the
   // host draws at the drawable's size, so it hears of it at once.

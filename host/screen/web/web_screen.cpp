@@ -9,12 +9,12 @@
 // handlers. Whenever the pacer's hooks are due, service() runs: pump() has takeInput() take the
 // page's queued input, queue() (PacedScreen, paced_screen.h) hands it to the PendingInput, which
 // keeps the screen's keys (speed, pause, the screenshot as a download, Alt+Enter for the
-// browser's full-screen mode) from the program, and present() puts the FrameSource's changed areas on the canvas once per
-// animation frame, or the whole picture after a new size or source. A program that never waits
-// (speed "max") still gives the page a turn every few milliseconds, so the page stays responsive.
-// At each service reportFacts() hands the page what only the program knows (the view for a
-// link, the menu bar's buttons for the touch layer) when it changed; press() types the keys of
-// a link's starting view.
+// browser's full-screen mode) from the program, and present() puts the FrameSource's changed areas
+// on the canvas once per animation frame, or the whole picture after a new size or source. A
+// program that never waits (speed "max") still gives the page a turn every few milliseconds, so the
+// page stays responsive. At each service reportFacts() hands the page what only the program knows
+// (the view for a link, the menu bar's buttons for the touch layer) when it changed; press() types
+// the keys of a link's starting view.
 
 #include <emscripten.h>
 
@@ -124,9 +124,9 @@ constexpr Time kYieldInterval = std::chrono::milliseconds{15};
 // waitEvent() looks for input this often.
 constexpr int kWaitSliceMs = 8;
 // idle() hands the pacer the work of this many drawing calls at once, or of fewer that take
-// the emulated machine this long in real time (seconds), at the current speed.
+// the emulated machine this long in real time, at the current speed.
 constexpr std::uint64_t kHeldCalls = 64;
-constexpr double kHeldTime = 0.0005;
+constexpr Time kHeldTime = std::chrono::microseconds{500};
 
 // The speed as a link writes it: the shortest decimal that reads back as the same factor, so
 // that a copied link starts at exactly the speed on screen.
@@ -168,11 +168,7 @@ bool WebScreen::connect() {
 }
 
 bool WebScreen::openWindow(int width, int height, std::string_view title) {
-  if (width <= 0 || height <= 0) {
-    failure_ = "cannot open a window of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels";
-    return false;
-  }
+  if (!windowSizeAllowed(width, height)) return false;
   std::string name(title);
   if (!pageOpen(width, height, 0, name.c_str())) {
     failure_ = "cannot open a window: the page has no canvas to draw on";
@@ -318,12 +314,7 @@ void WebScreen::idle(const Work& work) {
   if (any && held_.calls < kHeldCalls && !pacer_.paused() && input_.empty()) {
     const SpeedSetting speed = pacer_.speed();
     const double factor = speed.unlimited ? kMaxSpeed : speed.factor;
-    const double seconds = (std::chrono::duration<double>(kPeriodMachine.perCall).count() *
-                                static_cast<double>(held_.calls) +
-                            std::chrono::duration<double>(kPeriodMachine.perPixel).count() *
-                                static_cast<double>(held_.pixels)) /
-                           factor;
-    if (seconds < kHeldTime) return;
+    if (emulatedCost(held_, kPeriodMachine, factor) < kHeldTime) return;
   }
   const Work held = held_;
   held_ = Work{};
