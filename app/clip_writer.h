@@ -2,7 +2,7 @@
 
 // The clip writer the screen's recording key records with.
 
-#include "host/screen/recorder.h"
+#include "host/screen/capture/recorder.h"
 
 namespace kolra::app {
 

@@ -20,7 +20,7 @@
 #include "fullscreen/full_screen.h"
 #include "host/dos/key_words.h"
 #include "host/dos/machine.h"
-#include "host/screen/pacer.h"
+#include "host/screen/pacing/pacer.h"
 #include "host/screen/sdl/screensaver_input.h"
 #include "host/screen/sdl/sdl_screen.h"
 #include "host/win/resource_formats.h"

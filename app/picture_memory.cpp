@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "host/screen/regular_file.h"
+#include "host/os/regular_file.h"
 
 namespace kolra::app {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/png_encoding.h"
-#include "host/screen/ending_signals.h"
-#include "host/screen/shown_text.h"
+#include "host/os/ending_signals.h"
+#include "host/os/shown_text.h"
 
 namespace kolra::app {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/os/whole_file.h"
 #include "host/raster/framebuffer.h"
-#include "host/screen/whole_file.h"
 
 namespace kolra::app {
 

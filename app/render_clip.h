@@ -15,8 +15,8 @@
 #include "app/png_file.h"
 #include "app/render_options.h"
 #include "app/video_file.h"
-#include "host/screen/headless_screen.h"
-#include "host/screen/pacer.h"
+#include "host/screen/headless/headless_screen.h"
+#include "host/screen/pacing/pacer.h"
 
 namespace kolra::app {
 

@@ -1,6 +1,6 @@
 #include "app/render_options.h"
 
-#include "host/screen/shown_text.h"
+#include "host/os/shown_text.h"
 
 #include <algorithm>
 #include <charconv>

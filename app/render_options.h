@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/screen/pacing/speed_setting.h"
 #include "host/screen/screen.h"
-#include "host/screen/speed_setting.h"
 
 namespace kolra::app {
 

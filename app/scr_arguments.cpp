@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/screen/shown_text.h"
+#include "host/os/shown_text.h"
 
 namespace kolra::app {
 namespace {

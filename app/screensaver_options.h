@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen/pacer.h"
+#include "host/screen/pacing/pacer.h"
 
 namespace kolra::app {
 

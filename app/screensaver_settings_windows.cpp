@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/scr_arguments.h"
-#include "host/screen/system_reason_windows.h"
+#include "host/os/system_reason_windows.h"
 
 namespace kolra::app {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/screenshot_writer.h"
 
 #include "app/png_file.h"
-#include "host/screen/shown_text.h"
+#include "host/os/shown_text.h"
 
 namespace kolra::app {
 

@@ -2,7 +2,7 @@
 
 // The PNG writer the screen's screenshot key saves pictures with.
 
-#include "host/screen/screenshot.h"
+#include "host/screen/capture/screenshot.h"
 
 namespace kolra::app {
 

@@ -11,7 +11,7 @@
 
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 #include "host/screen/sdl/sdl_screen.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "host/screen/pacer.h"
+#include "host/screen/pacing/pacer.h"
 
 namespace {
 

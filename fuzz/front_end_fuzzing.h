@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 
 namespace kolra::fuzz {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "host/screen/speed_label.h"
-#include "host/screen/speed_setting.h"
+#include "host/screen/pacing/speed_label.h"
+#include "host/screen/pacing/speed_setting.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // An environment value ends at its first NUL.

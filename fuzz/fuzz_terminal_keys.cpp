@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "host/screen/terminal_screen.h"
+#include "host/screen/terminal/terminal_keys.h"
 
 namespace {
 

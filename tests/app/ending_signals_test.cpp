@@ -2,7 +2,7 @@
 // what is left on disk and how the process ended. Each case runs in a child process, which
 // raises the signal itself in the middle of the picture, so that "mid-write" is exact.
 
-#include "host/screen/ending_signals.h"
+#include "host/os/ending_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,7 +26,7 @@
 
 #include "app/png_file.h"
 #include "app/screenshot_writer.h"
-#include "host/screen/screenshot.h"
+#include "host/screen/capture/screenshot.h"
 
 namespace kolra::app {
 namespace {

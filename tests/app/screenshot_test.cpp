@@ -13,7 +13,7 @@
 #include "app/screenshot_writer.h"
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 #include "host/win/probes.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"

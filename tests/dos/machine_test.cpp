@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 #include "tests/support/full_screen_script.h"
 
 namespace kolra::dos {

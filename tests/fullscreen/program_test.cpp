@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fullscreen/full_screen.h"
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 #include "tests/support/full_screen_script.h"
 
 namespace kolra::fullscreen {

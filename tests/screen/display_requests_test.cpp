@@ -1,4 +1,4 @@
-#include "host/screen/display_requests.h"
+#include "host/screen/sdl/display_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 
 #include <gtest/gtest.h>
 

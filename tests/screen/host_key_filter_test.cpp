@@ -1,4 +1,4 @@
-#include "host/screen/host_key_filter.h"
+#include "host/screen/pacing/host_key_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "fullscreen/starting_values.h"
 #include "host/raster/framebuffer.h"
 #include "host/raster/raster.h"
-#include "host/screen/pacer.h"
+#include "host/screen/pacing/pacer.h"
 #include "windowed/starting_values.h"
 
 namespace kolra::screen::pace {

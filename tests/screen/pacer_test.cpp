@@ -1,4 +1,4 @@
-#include "host/screen/pacer.h"
+#include "host/screen/pacing/pacer.h"
 
 #include <gtest/gtest.h>
 

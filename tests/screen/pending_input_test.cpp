@@ -1,4 +1,4 @@
-#include "host/screen/pending_input.h"
+#include "host/screen/pacing/pending_input.h"
 
 #include <gtest/gtest.h>
 

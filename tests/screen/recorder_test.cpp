@@ -1,4 +1,4 @@
-#include "host/screen/recorder.h"
+#include "host/screen/capture/recorder.h"
 
 #include <gtest/gtest.h>
 

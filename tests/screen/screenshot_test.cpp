@@ -1,4 +1,4 @@
-#include "host/screen/screenshot.h"
+#include "host/screen/capture/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

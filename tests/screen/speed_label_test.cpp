@@ -1,4 +1,4 @@
-#include "host/screen/speed_label.h"
+#include "host/screen/pacing/speed_label.h"
 
 #include <gtest/gtest.h>
 

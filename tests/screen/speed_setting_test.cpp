@@ -1,4 +1,4 @@
-#include "host/screen/speed_setting.h"
+#include "host/screen/pacing/speed_setting.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 
 namespace kolra::testing {
 

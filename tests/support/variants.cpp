@@ -8,7 +8,7 @@
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
 #include "host/dos/trace.h"
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 #include "host/win/trace.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"

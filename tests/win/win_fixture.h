@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screen/headless_screen.h"
+#include "host/screen/headless/headless_screen.h"
 #include "host/win/probes.h"
 #include "host/win/win.h"
 #include "tests/support/memory_stream.h"

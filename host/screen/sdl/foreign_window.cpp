@@ -19,9 +19,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/screen/ending_signals.h"
+#include "host/os/ending_signals.h"
+#include "host/os/shown_text.h"
 #include "host/screen/sdl/sdl_screen.h"
-#include "host/screen/shown_text.h"
 
 namespace kolra::screen {
 

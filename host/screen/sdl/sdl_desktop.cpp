@@ -1,6 +1,6 @@
 #include "host/screen/sdl/sdl_desktop.h"
 
-#include "host/screen/shown_text.h"
+#include "host/os/shown_text.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

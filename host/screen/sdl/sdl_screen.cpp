@@ -3,10 +3,11 @@
 // The SDL screen in one pass. connect() starts SDL's video subsystem; openWindow() and
 // openFullScreen() create the window (openSurface), choose how frames reach it and note the
 // display's refresh interval. The host then draws into its own framebuffer and yields through
-// idle(), which hands the reported Work to the Pacer. The pacer calls back into service()
-// whenever it is due: pump() takes SDL's events, translate() turns them into InputEvents, and
-// queue() lets the HostKeyFilter keep the screen's keys (speed, pause, the screenshot,
-// Alt+Enter) before the rest wait in the pending input; then present() asks the FrameSource
+// idle() (PacedScreen, paced_screen.h), which hands the reported Work to the Pacer. The pacer
+// calls back into service() whenever it is due: pump() has takeInput() take SDL's events,
+// translate() turns them into InputEvents, and queue() lets the HostKeyFilter keep the screen's
+// keys (speed, pause, the screenshot, Alt+Enter) before the rest wait in the pending input; then
+// present() asks the FrameSource
 // for the current picture and copies only its changed areas, once, to the display, at most once
 // every kLeastFrameRate-th of a second or so (a whole number of refreshes), never while the window
 // is minimised and not at all when nothing changed. A resize, an expose, a restore or a new surface
@@ -47,14 +48,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/os/ending_signals.h"
 #include "host/screen/changed_areas.h"
-#include "host/screen/display_requests.h"
-#include "host/screen/ending_signals.h"
+#include "host/screen/pacing/speed_label.h"
+#include "host/screen/sdl/display_requests.h"
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
 #include "host/screen/sdl/shared_image.h"
 #include "host/screen/sdl/x_errors.h"
-#include "host/screen/speed_label.h"
 
 namespace kolra::screen {
 
@@ -99,8 +100,6 @@ Modifiers modifiersFor(Uint16 mod) {
   return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
 }
 
-// How long the speed label stays after a speed key.
-constexpr Time kOverlayTime = std::chrono::milliseconds{1500};
 // pollEvent() asks SDL for new input at most this often; the program polls after every step.
 // Each frame pumps as well, so input waits a frame at most, and asking costs a round of
 // system calls.
@@ -135,7 +134,8 @@ struct SdlScreen::Sdl {
 };
 
 SdlScreen::SdlScreen(SpeedSetting speed)
-    : pacer_(clock_, kPeriodMachine, speed), input_(pacer_), sdl_(std::make_unique<Sdl>()) {
+    : PacedScreen(ownClock_, speed, PaceOptions{.pumpInterval = kPumpInterval}),
+      sdl_(std::make_unique<Sdl>()) {
   // The areas of a frame and the label's, kept from the start so that frames allocate nothing.
   areas_.reserve(ChangedAreas::kAreasKept + 1);
 }
@@ -260,11 +260,7 @@ bool SdlScreen::openSurface(int width, int height, bool fullScreen, std::string_
 }
 
 bool SdlScreen::openWindow(int width, int height, std::string_view title) {
-  if (width <= 0 || height <= 0) {
-    failure_ = "cannot open a window of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels";
-    return false;
-  }
+  if (!windowSizeAllowed(width, height)) return false;
   if (!openSurface(width, height, false, title)) return false;
   // On a high-density display the drawable has more pixels than the window has points; the
   // host draws at the drawable's size, so it hears of it at once.
@@ -316,48 +312,26 @@ void SdlScreen::addIconSize(int width, int height, std::vector<std::uint32_t> pi
   applyWindowIcons(sdl_->window, icons_);
 }
 
-void SdlScreen::setFrameSource(FrameSource* source) {
-  source_ = source;
-  stale_ = true;
-  wholeWanted_ = true;
-}
-
 void SdlScreen::setTitle(std::string_view title) {
   if (sdl_->window == nullptr) return;
   std::string name(title);
   SDL_SetWindowTitle(sdl_->window, name.c_str());
 }
 
-void SdlScreen::queue(const InputEvent& event, bool repeat) {
-  Time now = clock_.now();
-  switch (input_.add(event, repeat)) {
-    case HostKeyAction::none:
-    case HostKeyAction::swallow:
-      return;
-    case HostKeyAction::screenshot:
-      saveScreenshot(now);
-      break;
-    case HostKeyAction::record:
-      // The label says REC from the next frame on, or what became of the recording.
-      toggleRecording(now);
-      stale_ = true;
-      return;
-    case HostKeyAction::coverDisplay:
-      if (coverDisplay(sdl_->window, !covering_)) covering_ = !covering_;
-      return;
-    case HostKeyAction::togglePause:
-      // The pause's label lasts as long as the pause and replaces a speed label still up;
-      // the end of the pause changes no speed, so nothing is said of it.
-      if (pacer_.paused()) overlayUntil_ = now;
-      stale_ = true;
-      return;
-    case HostKeyAction::slower:
-    case HostKeyAction::faster:
-      break;
-  }
-  // The label shows with the next frame, which is never more than one refresh away.
-  overlayUntil_ = std::max(overlayUntil_, now + kOverlayTime);
+void SdlScreen::screenshotKey(Time now) {
+  saveScreenshot(now);
+  // The notice shows with the next frame, in place of the speed label.
+  showLabel(now);
+}
+
+void SdlScreen::recordKey(Time now) {
+  // The label says REC from the next frame on, or what became of the recording.
+  toggleRecording(now);
   stale_ = true;
+}
+
+void SdlScreen::coverDisplayKey() {
+  if (coverDisplay(sdl_->window, !covering_)) covering_ = !covering_;
 }
 
 void SdlScreen::saveScreenshot(Time now) {
@@ -369,7 +343,7 @@ void SdlScreen::saveScreenshot(Time now) {
   if (recorder_ != nullptr) recorder_->take(frame);
   const ScreenshotResult result = screenshots_->save(frame, std::time(nullptr));
   notice_ = result.saved ? kSavedNotice : kNotSavedNotice;
-  noticeUntil_ = now + kOverlayTime;
+  noticeUntil_ = now + kLabelTime;
 }
 
 void SdlScreen::setScreenshots(const Screenshots* screenshots) {
@@ -383,8 +357,8 @@ void SdlScreen::setRecorder(Recorder* recorder) {
 
 void SdlScreen::showNotice(std::string_view notice, Time now) {
   notice_ = notice;
-  noticeUntil_ = now + kOverlayTime;
-  overlayUntil_ = std::max(overlayUntil_, noticeUntil_);
+  noticeUntil_ = now + kLabelTime;
+  labelUntil_ = std::max(labelUntil_, noticeUntil_);
   stale_ = true;
 }
 
@@ -480,8 +454,7 @@ void SdlScreen::translate(const void* raw) {
   }
 }
 
-void SdlScreen::pump(Time now) {
-  lastPump_ = now;
+void SdlScreen::takeInput() {
   SDL_Event e;
   // An adopted window's input is its owner's; what matters of it comes from the watch.
   while (SDL_PollEvent(&e) != 0) {
@@ -500,30 +473,8 @@ void SdlScreen::pump(Time now) {
   }
 }
 
-bool SdlScreen::takeEvent(InputEvent& event) {
-  if (!input_.take(event)) return false;
-  stale_ = true;  // the host may redraw in answer
-  return true;
-}
-
 bool SdlScreen::windowDestroyed() const {
   return foreign_ == nullptr && ownWindowDestroyed();
-}
-
-bool SdlScreen::interrupted() {
-  return input_.closeWaiting();
-}
-
-bool SdlScreen::resizeHeld() const {
-  return pacer_.paused() && input_.resizeWaiting();
-}
-
-bool SdlScreen::pollEvent(InputEvent& event) {
-  if (input_.empty()) {
-    Time now = clock_.now();
-    if (now - lastPump_ >= kPumpInterval) pump(now);
-  }
-  return takeEvent(event);
 }
 
 InputEvent SdlScreen::waitEvent() {
@@ -536,17 +487,12 @@ InputEvent SdlScreen::waitEvent() {
     record(now);
     // With nothing new to show, only input can end the wait; a label still up must go
     // again when its time is up.
-    bool showing = frameWanted(now) || now < overlayUntil_;
+    bool showing = frameWanted(now) || now < labelUntil_;
     Time wake = showing ? nextPresent_ : now + std::chrono::milliseconds{100};
     Time wait = std::max(wake - clock_.now(), Time{std::chrono::milliseconds{1}});
     int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
     SDL_WaitEventTimeout(nullptr, std::min(ms, 100));
   }
-}
-
-void SdlScreen::idle(const Work& work) {
-  if (work.calls != 0 || work.pixels != 0) stale_ = true;
-  pacer_.idle(work, *this);
 }
 
 Time SdlScreen::service(Time now) {
@@ -556,15 +502,11 @@ Time SdlScreen::service(Time now) {
   return nextPresent_;
 }
 
-bool SdlScreen::overlayWanted(Time now) const {
-  return pacer_.paused() || now < overlayUntil_;
-}
-
 std::string SdlScreen::labelText(Time now) const {
   // A notice stands in for the speed label while it lasts, paused or not; a recording is
   // said whenever neither is up. The label is drawn on the display only, never into the
   // picture the recording takes.
-  if (overlayWanted(now))
+  if (labelWanted(now))
     return now < noticeUntil_ ? notice_ : speedLabel(pacer_.speed(), pacer_.paused());
   if (recorder_ != nullptr && recorder_->recording()) return std::string(kRecordingNotice);
   return "";

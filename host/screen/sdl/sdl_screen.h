@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "host/screen/pacer.h"
-#include "host/screen/pending_input.h"
-#include "host/screen/recorder.h"
+#include "host/screen/capture/screenshot.h"
+#include "host/screen/pacing/clock.h"
+#include "host/screen/pacing/paced_screen.h"
 #include "host/screen/screen.h"
-#include "host/screen/screenshot.h"
+#include "host/screen/capture/recorder.h"
 #include "host/screen/sdl/sdl_desktop.h"
 
 namespace kolra::screen {
 
 class ForeignWindow;
 
-class SdlScreen final : public Screen, private PacerHooks {
+class SdlScreen final : private OwnClock<SteadyClock>, public PacedScreen {
  public:
   explicit SdlScreen(SpeedSetting speed = SpeedSetting{});
   ~SdlScreen() override;
@@ -28,15 +28,11 @@ class SdlScreen final : public Screen, private PacerHooks {
   SdlScreen& operator=(const SdlScreen&) = delete;
 
   bool connect() override;
-  std::string_view failureReason() const override { return failure_; }
   bool openWindow(int width, int height, std::string_view title) override;
   bool openFullScreen(int& width, int& height) override;
   void close() override;
   void setTitle(std::string_view title) override;
-  void setFrameSource(FrameSource* source) override;
-  bool pollEvent(InputEvent& event) override;
   InputEvent waitEvent() override;
-  void idle(const Work& work) override;
 
   // The icon every window opened from now on shows: width × height pixels, each 0xAARRGGBB.
   void setIcon(int width, int height, std::vector<std::uint32_t> pixels);
@@ -74,14 +70,14 @@ class SdlScreen final : public Screen, private PacerHooks {
   struct Sdl;  // window, renderer, texture
 
   Time service(Time now) override;
-  bool interrupted() override;
+  void takeInput() override;
+  void screenshotKey(Time now) override;
+  void recordKey(Time now) override;
+  void coverDisplayKey() override;
 
   bool openSurface(int width, int height, bool fullScreen, std::string_view title);
   bool fail(std::string_view what);
-  void pump(Time now);
   void translate(const void* sdlEvent);
-  void queue(const InputEvent& event, bool repeat);
-  bool overlayWanted(Time now) const;              // the speed label belongs on the frame
   bool frameWanted(Time now) const;                // the shown frame may be out of date
   void outputSize(int& width, int& height) const;  // of the drawable, in pixels
   void present(Time now, bool unpaced);
@@ -96,28 +92,14 @@ class SdlScreen final : public Screen, private PacerHooks {
   void showNotice(std::string_view notice, Time now);
   template <class Fill>
   void drawLabel(const std::string& label, Fill fill) const;
-  bool takeEvent(InputEvent& event);
-  bool resizeHeld() const;  // a new size waits for the paused host
-  void pollForeign();       // foreign_window.cpp
+  void pollForeign();  // foreign_window.cpp
 
-  SteadyClock clock_;
-  Pacer pacer_;
-  PendingInput input_;
   std::unique_ptr<Sdl> sdl_;
   std::vector<WindowIcon> icons_;           // the icon, then its other sizes
   std::unique_ptr<ForeignWindow> foreign_;  // the adopted window, when there is one
   bool closeQueued_ = false;                // its end has been reported
   bool initialised_ = false;
-  std::string failure_;
-  FrameSource* source_ = nullptr;
   bool minimised_ = false;
-  // Whether the picture may have changed since it was last shown: the program drew or took
-  // input, or the window was exposed or resized. Only then is the source asked, and a frame
-  // it says is unchanged is not shown, so a paused or waiting program costs next to nothing.
-  bool stale_ = true;
-  // The next frame goes to the display whole: the window was exposed, resized or restored,
-  // or the last frame did not get there.
-  bool wholeWanted_ = true;
   std::vector<Area> areas_;     // the areas of the frame being presented
   Area shownLabel_;             // where the speed label is on the display, if it is
   std::string shownLabelText_;  // and what it says; empty when there is none
@@ -126,10 +108,8 @@ class SdlScreen final : public Screen, private PacerHooks {
   int reportedWidth_ = 0;  // the surface size the host was last told of
   int reportedHeight_ = 0;
   Time frameInterval_ = std::chrono::microseconds{16667};
-  // Times on the monotonic clock, which starts well after zero: zero means "at once".
+  // On the monotonic clock, as the pacer's times: zero means "at once".
   Time nextPresent_{Time::zero()};
-  Time lastPump_{Time::zero()};
-  Time overlayUntil_{Time::zero()};
   // What the screenshot key said, shown in place of the speed label until noticeUntil_.
   const Screenshots* screenshots_ = nullptr;
   Recorder* recorder_ = nullptr;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/screen/ending_signals.h"
+#include "host/os/ending_signals.h"
+#include "host/os/shown_text.h"
 #include "host/screen/sdl/sdl_desktop.h"
-#include "host/screen/shown_text.h"
 
 namespace kolra::screen {
 

@@ -6,15 +6,15 @@
 // openFullScreen() size it. The host yields through idle(), which hands the reported Work to
 // the Pacer, that of a few yields at once (each look at the browser's clock is a call out of
 // the program); the pacer sleeps on the PageClock, and each sleep lets the browser run its
-// handlers. Whenever the pacer's hooks are due, service() runs: pump() takes the page's
-// queued input, queue() hands it to the PendingInput, which keeps the screen's keys (speed,
-// pause, the screenshot as a download, Alt+Enter for the browser's full-screen mode) from
-// the program, and present() puts the FrameSource's changed areas on the canvas once per
-// animation frame, or the whole picture after a new size or source. A program that never waits
-// (speed "max") still gives the page a turn every few milliseconds, so the page stays responsive.
-// At each service reportFacts() hands the page what only the program knows (the view for a
-// link, the menu bar's buttons for the touch layer) when it changed; press() types the keys of
-// a link's starting view.
+// handlers. Whenever the pacer's hooks are due, service() runs: pump() has takeInput() take the
+// page's queued input, queue() (PacedScreen, paced_screen.h) hands it to the PendingInput, which
+// keeps the screen's keys (speed, pause, the screenshot as a download, Alt+Enter for the
+// browser's full-screen mode) from the program, and present() puts the FrameSource's changed areas
+// on the canvas once per animation frame, or the whole picture after a new size or source. A
+// program that never waits (speed "max") still gives the page a turn every few milliseconds, so the
+// page stays responsive. At each service reportFacts() hands the page what only the program knows
+// (the view for a link, the menu bar's buttons for the touch layer) when it changed; press() types
+// the keys of a link's starting view.
 
 #include <emscripten.h>
 
@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/screen/speed_label.h"
+#include "host/screen/pacing/speed_label.h"
 
 namespace kolra::screen {
 
@@ -110,12 +110,12 @@ Key keyNamed(std::string_view name) {
   return Key::other;
 }
 
-// How long the speed label stays after a speed key.
-constexpr Time kLabelTime = std::chrono::milliseconds{1500};
 // pollEvent() asks the page for new input at most this often, and looks at the clock at
 // every so many polls.
-constexpr Time kPumpInterval = std::chrono::milliseconds{1};
-constexpr int kPollsPerClockRead = 8;
+constexpr PaceOptions kPace{.pumpInterval = std::chrono::milliseconds{1},
+                            .pollsPerClockRead = 8,
+                            .labelOnFrame = false,
+                            .pauseShowsLabel = true};
 // The pacer's hooks run at least this often: about once per display refresh, when frames are
 // taken.
 constexpr Time kServiceInterval = std::chrono::milliseconds{16};
@@ -124,9 +124,9 @@ constexpr Time kYieldInterval = std::chrono::milliseconds{15};
 // waitEvent() looks for input this often.
 constexpr int kWaitSliceMs = 8;
 // idle() hands the pacer the work of this many drawing calls at once, or of fewer that take
-// the emulated machine this long in real time (seconds), at the current speed.
+// the emulated machine this long in real time, at the current speed.
 constexpr std::uint64_t kHeldCalls = 64;
-constexpr double kHeldTime = 0.0005;
+constexpr Time kHeldTime = std::chrono::microseconds{500};
 
 // The speed as a link writes it: the shortest decimal that reads back as the same factor, so
 // that a copied link starts at exactly the speed on screen.
@@ -155,7 +155,7 @@ void PageClock::sleepUntil(Time until) {
   lastSleep_ = now();
 }
 
-WebScreen::WebScreen(SpeedSetting speed) : pacer_(clock_, kPeriodMachine, speed), input_(pacer_) {}
+WebScreen::WebScreen(SpeedSetting speed) : PacedScreen(ownClock_, speed, kPace) {}
 
 WebScreen::~WebScreen() {
   close();
@@ -168,11 +168,7 @@ bool WebScreen::connect() {
 }
 
 bool WebScreen::openWindow(int width, int height, std::string_view title) {
-  if (width <= 0 || height <= 0) {
-    failure_ = "cannot open a window of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels";
-    return false;
-  }
+  if (!windowSizeAllowed(width, height)) return false;
   std::string name(title);
   if (!pageOpen(width, height, 0, name.c_str())) {
     failure_ = "cannot open a window: the page has no canvas to draw on";
@@ -217,27 +213,15 @@ void WebScreen::setTitle(std::string_view title) {
   pageSetTitle(name.c_str());
 }
 
-void WebScreen::queue(const InputEvent& event, bool repeat) {
-  switch (input_.add(event, repeat)) {
-    case HostKeyAction::none:
-    case HostKeyAction::swallow:
-    case HostKeyAction::record:  // the page records nothing
-      return;
-    case HostKeyAction::screenshot:
-      // What the canvas shows, brought up to date, becomes a download.
-      present(clock_.now());
-      pageScreenshot();
-      return;
-    case HostKeyAction::coverDisplay:
-      // The browser's full-screen mode covers the display; the frame's new size follows.
-      pageCoverDisplay();
-      return;
-    case HostKeyAction::slower:
-    case HostKeyAction::faster:
-    case HostKeyAction::togglePause:
-      labelUntil_ = clock_.now() + kLabelTime;
-      return;
-  }
+void WebScreen::screenshotKey(Time now) {
+  // What the canvas shows, brought up to date, becomes a download.
+  present(now);
+  pageScreenshot();
+}
+
+void WebScreen::coverDisplayKey() {
+  // The browser's full-screen mode covers the display; the frame's new size follows.
+  pageCoverDisplay();
 }
 
 void WebScreen::press(Key key) {
@@ -265,8 +249,7 @@ void WebScreen::reportFacts() {
   factsSent_ = true;
 }
 
-void WebScreen::pump(Time now) {
-  lastPump_ = now;
+void WebScreen::takeInput() {
   int record[9];
   char name[32];
   while (pageNextEvent(record, name, sizeof name)) {
@@ -305,27 +288,6 @@ void WebScreen::pump(Time now) {
   }
 }
 
-bool WebScreen::takeEvent(InputEvent& event) {
-  if (!input_.take(event)) return false;
-  stale_ = true;  // the host may redraw in answer
-  return true;
-}
-
-bool WebScreen::interrupted() {
-  return input_.closeWaiting();
-}
-
-bool WebScreen::pollEvent(InputEvent& event) {
-  // The program polls at every step; the clock is read at every few polls only, as each
-  // read is a call out of the program.
-  if (input_.empty() && ++pollsUnclocked_ >= kPollsPerClockRead) {
-    pollsUnclocked_ = 0;
-    Time now = clock_.now();
-    if (now - lastPump_ >= kPumpInterval) pump(now);
-  }
-  return takeEvent(event);
-}
-
 InputEvent WebScreen::waitEvent() {
   InputEvent event;
   for (;;) {
@@ -333,9 +295,9 @@ InputEvent WebScreen::waitEvent() {
     pump(now);
     if (takeEvent(event)) return event;
     presentWhenDue(now);
-    showLabel(now);
+    putLabel(now);
     emscripten_sleep(kWaitSliceMs);
-    clock_.slept(clock_.now());
+    ownClock_.slept(clock_.now());
   }
 }
 
@@ -352,34 +314,28 @@ void WebScreen::idle(const Work& work) {
   if (any && held_.calls < kHeldCalls && !pacer_.paused() && input_.empty()) {
     const SpeedSetting speed = pacer_.speed();
     const double factor = speed.unlimited ? kMaxSpeed : speed.factor;
-    const double seconds = (std::chrono::duration<double>(kPeriodMachine.perCall).count() *
-                                static_cast<double>(held_.calls) +
-                            std::chrono::duration<double>(kPeriodMachine.perPixel).count() *
-                                static_cast<double>(held_.pixels)) /
-                           factor;
-    if (seconds < kHeldTime) return;
+    if (emulatedCost(held_, kPeriodMachine, factor) < kHeldTime) return;
   }
   const Work held = held_;
   held_ = Work{};
-  pacer_.idle(held, *this);
+  charge(held);
 }
 
 Time WebScreen::service(Time now) {
   pump(now);
   presentWhenDue(now);
-  showLabel(now);
+  putLabel(now);
   // The pacer's own sleeps give the page its turns at the default speed and while paused;
   // only a machine that never waits needs one made for it.
-  if (now - clock_.lastSleep() >= kYieldInterval) {
+  if (now - ownClock_.lastSleep() >= kYieldInterval) {
     emscripten_sleep(0);
-    clock_.slept(clock_.now());
+    ownClock_.slept(clock_.now());
   }
   return now + kServiceInterval;
 }
 
-void WebScreen::showLabel(Time now) {
-  bool wanted = pacer_.paused() || now < labelUntil_;
-  std::string text = wanted ? speedLabel(pacer_.speed(), pacer_.paused()) : std::string();
+void WebScreen::putLabel(Time now) {
+  std::string text = labelWanted(now) ? speedLabel(pacer_.speed(), pacer_.paused()) : std::string();
   if (text != label_) pageLabel(text.c_str());
   label_ = std::move(text);
 }
@@ -404,9 +360,8 @@ void WebScreen::present(Time) {
   if (!open_ || source_ == nullptr || !stale_) return;
   // While paused the host does not hear of a new size; it still lays its own parts out for
   // it and keeps the picture where it stands.
-  const bool resizeHeld = pacer_.paused() && input_.resizeWaiting();
-  Frame frame = resizeHeld ? source_->frameForSurface(surfaceWidth_, surfaceHeight_)
-                           : source_->currentFrame();
+  Frame frame = resizeHeld() ? source_->frameForSurface(surfaceWidth_, surfaceHeight_)
+                             : source_->currentFrame();
   if (frame.empty()) return;
   // A new source or surface shows its whole picture once; after that only what changed.
   const bool whole =

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/screen/clock.h"
-#include "host/screen/pacer.h"
-#include "host/screen/pending_input.h"
+#include "host/screen/pacing/clock.h"
+#include "host/screen/pacing/paced_screen.h"
 #include "host/screen/screen.h"
 
 namespace kolra::screen {
@@ -38,7 +37,7 @@ struct PageFacts {
   friend bool operator==(const PageFacts&, const PageFacts&) = default;
 };
 
-class WebScreen final : public Screen, private PacerHooks {
+class WebScreen final : private OwnClock<PageClock>, public PacedScreen {
  public:
   explicit WebScreen(SpeedSetting speed = SpeedSetting{});
   ~WebScreen() override;
@@ -46,16 +45,10 @@ class WebScreen final : public Screen, private PacerHooks {
   WebScreen& operator=(const WebScreen&) = delete;
 
   bool connect() override;
-  std::string_view failureReason() const override { return failure_; }
   bool openWindow(int width, int height, std::string_view title) override;
   bool openFullScreen(int& width, int& height) override;
   void close() override;
   void setTitle(std::string_view title) override;
-  void setFrameSource(FrameSource* source) override {
-    source_ = source;
-    wholeWanted_ = true;
-  }
-  bool pollEvent(InputEvent& event) override;
   InputEvent waitEvent() override;
   void idle(const Work& work) override;
 
@@ -67,31 +60,23 @@ class WebScreen final : public Screen, private PacerHooks {
 
  private:
   Time service(Time now) override;
-  bool interrupted() override;
+  void takeInput() override;
+  void screenshotKey(Time now) override;
+  void recordKey(Time) override {}  // the page records nothing
+  void coverDisplayKey() override;
 
   void opened(int width, int height, bool fullScreen);
-  void pump(Time now);
-  void queue(const InputEvent& event, bool repeat);
-  bool takeEvent(InputEvent& event);
   void presentWhenDue(Time now);
   void present(Time now);
   // Brings the area of rgba_ up to date with the frame.
   void convertArea(const Frame& frame, const Area& area);
   void putArea(const Frame& frame, const Area& area);
-  void showLabel(Time now);
+  void putLabel(Time now);  // the speed label as the page shows it, beside the picture
   void reportFacts();
 
-  PageClock clock_;
-  Pacer pacer_;
-  PendingInput input_;
-  std::string failure_;
-  FrameSource* source_ = nullptr;
   bool open_ = false;
-  // Whether the picture may have changed since it was last put on the canvas.
-  bool stale_ = true;
-  std::string label_;        // the speed label the page shows, empty for none
-  bool wholeWanted_ = true;  // the next frame goes to the canvas whole
-  int surfaceWidth_ = 0;     // the surface's size as the page last reported it
+  std::string label_;     // the speed label the page shows, empty for none
+  int surfaceWidth_ = 0;  // the surface's size as the page last reported it
   int surfaceHeight_ = 0;
   int shownWidth_ = 0;  // the size of the picture on the canvas
   int shownHeight_ = 0;
@@ -99,9 +84,6 @@ class WebScreen final : public Screen, private PacerHooks {
   std::vector<Area> puts_;           // the areas of one present, joined along their bands
   std::uint64_t calls_ = 0;          // drawing calls so far, for the page's status line
   Work held_;                        // work of the last yields, not yet charged to the pacer
-  int pollsUnclocked_ = 0;           // polls since pollEvent() last read the clock
-  Time lastPump_{Time::zero()};
-  Time labelUntil_{Time::zero()};
   std::function<PageFacts()> factsSource_;
   PageFacts facts_;  // as the page last heard them
   bool factsSent_ = false;
