@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "host/screen/capture/recorder.h"
 #include "host/screen/capture/screenshot.h"
 #include "host/screen/pacing/speed_label.h"
-#include "host/screen/capture/recorder.h"
 
 namespace kolra::screen {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/screen/capture/recorder.h"
 #include "host/screen/capture/screenshot.h"
 #include "host/screen/pacing/clock.h"
 #include "host/screen/pacing/paced_screen.h"
 #include "host/screen/screen.h"
-#include "host/screen/capture/recorder.h"
 #include "host/screen/sdl/sdl_desktop.h"
 
 namespace kolra::screen {
