@@ -51,7 +51,7 @@ std::string placeUnderFreeName(int folder, const std::string& hidden, std::time_
   std::tm local{};
   ::localtime_r(&when, &local);
   for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string name = screenshotName(local, attempt, extension);
+    std::string name = screenshotName(local, attempt, extension);
     EndingSignalsHeld held;
     switch (placeWithoutReplacing(folder, hidden, name)) {
       case Placed::yes:

@@ -44,7 +44,7 @@ bool followLinks(std::string& path) {
       return false;
     }
     std::string next(link.data(), static_cast<std::size_t>(length));
-    path = next.starts_with('/') ? next : folderOf(path) + "/" + next;
+    path = next.starts_with('/') ? std::move(next) : folderOf(path).append("/").append(next);
   }
   errno = ELOOP;
   return false;

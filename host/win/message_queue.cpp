@@ -262,9 +262,8 @@ BOOL System::translateMessage(const MSG& message) {
   if (key >= 'A' && key <= 'Z') {
     character = static_cast<int>(held.shift ? key : key - 'A' + 'a');
     if (held.ctrl) character = static_cast<int>(key - 'A' + 1);
-  } else if (key >= '0' && key <= '9') {
-    character = static_cast<int>(key);
-  } else if (key == VK_SPACE || key == VK_RETURN || key == VK_TAB || key == VK_ESCAPE) {
+  } else if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_TAB ||
+             key == VK_ESCAPE) {
     character = static_cast<int>(key);
   }
   if (character < 0) return 0;

@@ -21,8 +21,6 @@
 
 #include "tests/support/program_start.h"
 
-extern char** environ;
-
 namespace kolra::testing {
 
 namespace {
@@ -59,7 +57,7 @@ Child::Child(const std::vector<std::string>& argv,
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text = *entry;
-    if (changes.count(text.substr(0, text.find('='))) == 0) environment.push_back(text);
+    if (!changes.contains(text.substr(0, text.find('=')))) environment.push_back(text);
   }
   for (const auto& [name, value] : changes)
     if (!value.empty()) environment.push_back(name + "=" + value);

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-struct _XDisplay;
+// Xlib's Display, by Xlib's own name, so that this header needs no Xlib.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace kolra::testing {
 

@@ -7,7 +7,8 @@
 
 #include <string>
 
-struct _XDisplay;  // Xlib's Display
+// Xlib's Display, by Xlib's own name, so that this header needs no Xlib.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace kolra::screen {
 

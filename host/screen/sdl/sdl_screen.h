@@ -77,7 +77,7 @@ class SdlScreen final : private OwnClock<SteadyClock>, public PacedScreen {
 
   bool openSurface(int width, int height, bool fullScreen, std::string_view title);
   bool fail(std::string_view what);
-  void translate(const void* sdlEvent);
+  void translate(const void* raw);                 // an SDL_Event
   bool frameWanted(Time now) const;                // the shown frame may be out of date
   void outputSize(int& width, int& height) const;  // of the drawable, in pixels
   void present(Time now, bool unpaced);

@@ -97,12 +97,10 @@ bool plainKey(char c, InputEvent& event) {
     event = keyDown(Key::tab);
   else if (c == '\r' || c == '\n')
     event = keyDown(Key::enter);
-  else if (c >= 'a' && c <= 'z')
+  else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
     event = keyDown(static_cast<Key>(u));
   else if (c >= 'A' && c <= 'Z')
     event = keyDown(static_cast<Key>(u - 'A' + 'a'), {true, false, false});
-  else if (c >= '0' && c <= '9')
-    event = keyDown(static_cast<Key>(u));
   else if (u >= 1 && u <= 26)
     event = keyDown(static_cast<Key>(u - 1 + 'a'), {false, true, false});
   else
