@@ -47,7 +47,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/screen/changed_areas.h"
+#include "host/raster/changed_areas.h"
 #include "host/screen/display_requests.h"
 #include "host/screen/ending_signals.h"
 #include "host/screen/sdl/foreign_window.h"
@@ -137,7 +137,7 @@ struct SdlScreen::Sdl {
 SdlScreen::SdlScreen(SpeedSetting speed)
     : pacer_(clock_, kPeriodMachine, speed), input_(pacer_), sdl_(std::make_unique<Sdl>()) {
   // The areas of a frame and the label's, kept from the start so that frames allocate nothing.
-  areas_.reserve(ChangedAreas::kAreasKept + 1);
+  areas_.reserve(raster::ChangedAreas::kAreasKept + 1);
 }
 
 SdlScreen::~SdlScreen() {
