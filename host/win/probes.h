@@ -9,7 +9,7 @@
 #include "host/raster/framebuffer.h"
 #include "host/screen/screen.h"
 #include "host/win/menu_layout.h"
-#include "host/win/win.h"
+#include "host/win/system.h"
 
 namespace kolra::win {
 
