@@ -79,7 +79,7 @@ class Machine : public screen::FrameSource {
   void setPixel(int x, int y) {
     const auto deviceX = static_cast<std::uint64_t>(x + originX_);
     const auto deviceY = static_cast<std::uint64_t>(y + originY_);
-    if (inline_.write(deviceX, deviceY, static_cast<std::uint8_t>(colourIndex_))) [[likely]]
+    if (inline_.write(deviceX, deviceY, colourIndex_)) [[likely]]
       return;
     if (trace_ == nullptr) [[likely]] {
       ++work_.calls;
@@ -156,16 +156,16 @@ class Machine : public screen::FrameSource {
   std::int64_t originY_ = 0;
   int colourIndex_;
   raster::IndexFramebuffer picture_;
-  // picture_ for setPixel, its tiles marked in changes_; the pixels it wrote since the last
-  // yield are each a call and a pixel of work, added in at the yield.
-  raster::InlinePixels<std::uint8_t> inline_;
   raster::ChangedAreas changes_;  // of picture_ since the last frame
   std::vector<screen::Area> frameAreas_;
   raster::IndexFramebuffer lastIndices_;
   std::deque<std::uint16_t> keyBuffer_;  // at most keyBufferKeys_ key presses, when set
   std::size_t keyBufferKeys_;
-  // What the drawing calls did since the last yield, but for inline_'s pixels.
+  // What the drawing calls did since the last yield, but for inline_'s pixels; and picture_
+  // for setPixel, its tiles marked in changes_, whose pixels written since the last yield are
+  // each a call and a pixel of work, added in at the yield.
   screen::Work work_;
+  raster::InlinePixels<std::uint8_t> inline_;
   bool endModeOnResize_;
   bool endedByResize_ = false;
   bool closeRequested_ = false;

@@ -87,6 +87,9 @@ class ChangedAreas {
   void foldSides();  // the rows of sides_ marked in tiles_, and sides_ cleared
   // Tiles first … last of a row of tiles.
   void markTileRow(int row, int first, int last) {
+    std::uint8_t* tiles = tiles_.data() +
+                          static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                          static_cast<std::size_t>(first);
     const int count = last - first + 1;
     if (count == columns_) {
       // An edge across the whole picture, as those of figures larger than it are: take()
@@ -94,11 +97,12 @@ class ChangedAreas {
       fullRows_[static_cast<std::size_t>(row)] = 1;
       return;
     }
+    if (count > 8) {
+      std::memset(tiles, 1, static_cast<std::size_t>(count));
+      return;
+    }
     if (count <= 0) return;
-    TileGrid::markRun(
-        tiles_.data() + TileGrid::at(static_cast<std::size_t>(first), static_cast<std::size_t>(row),
-                                     static_cast<std::size_t>(columns_)),
-        count);
+    TileGrid::markFewTiles(tiles, count);
   }
 
   int width_ = 0;

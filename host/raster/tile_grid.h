@@ -37,14 +37,11 @@ struct TileGrid {
     return at(x >> kColumnShift, y >> kRowShift, columns);
   }
 
-  // Marks `count` tiles from `first` on (count >= 1). Most runs are a few tiles, which one
-  // word ORed in place marks (the map's slack covers the last), cheaper than a call; the
-  // bytes of the word beyond the run keep their value.
-  static void markRun(std::uint8_t* first, std::int64_t count) {
-    if (count > 8) {
-      std::memset(first, 1, static_cast<std::size_t>(count));
-      return;
-    }
+  // Marks `count` tiles from `first` on, 1 <= count <= 8, as one word ORed in place (the
+  // map's slack covers the last tiles), cheaper than a call for the few tiles most runs are;
+  // the bytes of the word beyond the run keep their value.
+  template <std::integral T>
+  static void markFewTiles(std::uint8_t* first, T count) {
     // The first `count` bytes of the word in memory.
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     const auto unmarked = static_cast<int>(8 * (8 - count));
@@ -54,6 +51,14 @@ struct TileGrid {
     std::memcpy(&word, first, sizeof word);
     word |= mask;
     std::memcpy(first, &word, sizeof word);
+  }
+  // Marks `count` tiles from `first` on, count >= 1.
+  static void markRun(std::uint8_t* first, std::int64_t count) {
+    if (count > 8) {
+      std::memset(first, 1, static_cast<std::size_t>(count));
+      return;
+    }
+    markFewTiles(first, count);
   }
 };
 
