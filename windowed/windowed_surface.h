@@ -16,7 +16,7 @@ namespace kolra::windowed {
 class WindowedSurface : public DrawingSurface {
  public:
   WindowedSurface(win::System& system, win::HDC dc)
-      : system_(system), dc_(dc), pixels_(system, dc) {}
+      : system_(system), dc_(dc), pixels_(system.directPixels(dc)) {}
 
   void plotPixel(Int16 x, Int16 y) override { pixels_.plot(x.value(), y.value()); }
   void drawRectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
@@ -29,9 +29,10 @@ class WindowedSurface : public DrawingSurface {
  private:
   win::System& system_;
   win::HDC dc_;
-  // The engine hands every new penColour to replacePen, which makes it the colour of these
-  // pixels even when the platform could not make the pen.
-  win::DirectPixels pixels_;
+  // The device context's direct pixels, the platform's. The engine hands every new penColour
+  // to replacePen, which makes it the colour of these pixels even when the platform could
+  // not make the pen.
+  win::DirectPixels& pixels_;
 };
 
 }  // namespace kolra::windowed

@@ -60,7 +60,7 @@ bool Machine::setVideoMode(int mode) {
     graphics_ = true;
     picture_.resize(width, height, 0);
     changes_.resize(width, height);
-    setInlineSize();
+    setInlinePixels();
     originX_ = 0;
     originY_ = 0;
     colourIndex_ = numColours_ - 1;
@@ -73,7 +73,7 @@ bool Machine::setVideoMode(int mode) {
       // memory of the largest mode, just when the mode is left.
       lastIndices_ = std::move(picture_);
       picture_ = raster::IndexFramebuffer{};
-      setInlineSize();
+      setInlinePixels();
       screen_.setFrameSource(nullptr);
       screen_.close();
       graphics_ = false;
@@ -110,17 +110,17 @@ void Machine::charge(int pixels) {
 }
 
 void Machine::markChanged(const raster::Box& box,
-                          void (screen::ChangedAreas::*mark)(int, int, int, int)) {
+                          void (raster::ChangedAreas::*mark)(int, int, int, int)) {
   // Both corners belong to the figure here.
   (changes_.*mark)(std::min(box.x1, box.x2), std::min(box.y1, box.y2), std::max(box.x1, box.x2),
                    std::max(box.y1, box.y2));
 }
 
-void Machine::setInlineSize() {
-  inlineWidth_ = trace_ ? 0 : static_cast<std::uint64_t>(picture_.width());
-  inlineHeight_ = trace_ ? 0 : static_cast<std::uint64_t>(picture_.height());
-  tiles_ = changes_.tiles();
-  tileColumns_ = static_cast<std::uint64_t>(changes_.tileColumns());
+void Machine::setInlinePixels() {
+  inline_.width = trace_ ? 0 : static_cast<std::uint64_t>(picture_.width());
+  inline_.height = trace_ ? 0 : static_cast<std::uint64_t>(picture_.height());
+  inline_.pixels = picture_.row(0);
+  inline_.marks = changes_.tileMarks();
 }
 
 void Machine::setPixelTraced(int x, int y) {
@@ -158,7 +158,7 @@ inline void Machine::drawRectangle(int control, int x1, int y1, int x2, int y2) 
     const raster::Box box = deviceBox(x1, y1, x2, y2);
     written = raster::frameRectangle(picture_, box, raster::BoxRule::includeBoth,
                                      static_cast<std::uint8_t>(colourIndex_));
-    if (written != 0) markChanged(box, &screen::ChangedAreas::markRectangleOutline);
+    if (written != 0) markChanged(box, &raster::ChangedAreas::markRectangleOutline);
   }
   charge(written);
 }
@@ -181,11 +181,8 @@ inline void Machine::drawEllipse(int control, int x1, int y1, int x2, int y2) {
   if (graphics_ && control == kOutline) {
     const raster::Box box = deviceBox(x1, y1, x2, y2);
     // The ellipse's walk marks the tiles it writes.
-    static_assert(raster::TileMarks::kColumnShift == screen::ChangedAreas::kColumnShift &&
-                  raster::TileMarks::kRowShift == screen::ChangedAreas::kRowShift);
     written = raster::frameEllipse(picture_, box, raster::BoxRule::includeBoth,
-                                   static_cast<std::uint8_t>(colourIndex_),
-                                   raster::TileMarks{changes_.tiles(), changes_.tileColumns()});
+                                   static_cast<std::uint8_t>(colourIndex_), changes_.tileMarks());
   }
   charge(written);
 }

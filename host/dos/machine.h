@@ -13,9 +13,10 @@
 
 #include "host/dos/palette.h"
 #include "host/dos/trace.h"
+#include "host/raster/changed_areas.h"
 #include "host/raster/framebuffer.h"
+#include "host/raster/inline_pixels.h"
 #include "host/raster/raster.h"
-#include "host/screen/changed_areas.h"
 #include "host/screen/screen.h"
 
 namespace kolra::dos {
@@ -78,13 +79,8 @@ class Machine : public screen::FrameSource {
   void setPixel(int x, int y) {
     const auto deviceX = static_cast<std::uint64_t>(x + originX_);
     const auto deviceY = static_cast<std::uint64_t>(y + originY_);
-    if (deviceX < inlineWidth_ && deviceY < inlineHeight_) [[likely]] {
-      picture_.row(0)[deviceY * inlineWidth_ + deviceX] = static_cast<std::uint8_t>(colourIndex_);
-      tiles_[(deviceY >> screen::ChangedAreas::kRowShift) * tileColumns_ +
-             (deviceX >> screen::ChangedAreas::kColumnShift)] = 1;
-      ++pixelsWritten_;
+    if (inline_.write(deviceX, deviceY, colourIndex_)) [[likely]]
       return;
-    }
     if (trace_ == nullptr) [[likely]] {
       ++work_.calls;
       return;
@@ -110,9 +106,9 @@ class Machine : public screen::FrameSource {
   // This is where the program yields: the work done since the last call goes to the screen.
   // Inline, since the program calls it after every step.
   std::optional<std::uint16_t> keyReady() {
-    screen_.idle({work_.calls + pixelsWritten_, work_.pixels + pixelsWritten_});
+    screen_.idle({work_.calls + inline_.written, work_.pixels + inline_.written});
     work_ = {};
-    pixelsWritten_ = 0;
+    inline_.written = 0;
     pumpEvents();
     if (keyBuffer_.empty()) return std::nullopt;
     return keyBuffer_.front();
@@ -137,7 +133,7 @@ class Machine : public screen::FrameSource {
       takeEvents();
   }
   [[gnu::noinline]] void takeEvents();
-  void markChanged(const raster::Box& box, void (screen::ChangedAreas::*mark)(int, int, int, int));
+  void markChanged(const raster::Box& box, void (raster::ChangedAreas::*mark)(int, int, int, int));
   void charge(int pixels);
   // rectangle and ellipse once traced, if the machine traces; and what both then draw.
   [[gnu::noinline]] void rectangleTraced(int control, int x1, int y1, int x2, int y2);
@@ -146,9 +142,9 @@ class Machine : public screen::FrameSource {
   void drawEllipse(int control, int x1, int y1, int x2, int y2);
   raster::Box deviceBox(int x1, int y1, int x2, int y2) const;
   [[gnu::noinline]] void setPixelTraced(int x, int y);
-  // The picture's size while nothing is traced, else 0 x 0, so that setPixel's one bounds
-  // test also sends every traced pixel out of line; and where its tiles are marked.
-  void setInlineSize();
+  // The inline pixels over the picture while nothing is traced, else of size 0 x 0, so that
+  // setPixel's one bounds test also sends every traced pixel out of line.
+  void setInlinePixels();
 
   screen::Screen& screen_;
   TraceWriter* trace_;
@@ -160,20 +156,16 @@ class Machine : public screen::FrameSource {
   std::int64_t originY_ = 0;
   int colourIndex_;
   raster::IndexFramebuffer picture_;
-  std::uint64_t inlineWidth_ = 0;
-  std::uint64_t inlineHeight_ = 0;
-  // changes_'s tile map, as markPixelOnPicture marks it; set with the inline size.
-  std::uint8_t* tiles_ = nullptr;
-  std::uint64_t tileColumns_ = 0;
-  screen::ChangedAreas changes_;  // of picture_ since the last frame
+  raster::ChangedAreas changes_;  // of picture_ since the last frame
   std::vector<screen::Area> frameAreas_;
   raster::IndexFramebuffer lastIndices_;
   std::deque<std::uint16_t> keyBuffer_;  // at most keyBufferKeys_ key presses, when set
   std::size_t keyBufferKeys_;
-  // What the drawing calls did since the last yield; the inline setPixel counts only the
-  // pixels it wrote, each a call and a pixel of work, added in at the yield.
+  // What the drawing calls did since the last yield, but for inline_'s pixels; and picture_
+  // for setPixel, its tiles marked in changes_, whose pixels written since the last yield are
+  // each a call and a pixel of work, added in at the yield.
   screen::Work work_;
-  std::uint64_t pixelsWritten_ = 0;
+  raster::InlinePixels<std::uint8_t> inline_;
   bool endModeOnResize_;
   bool endedByResize_ = false;
   bool closeRequested_ = false;

@@ -348,7 +348,7 @@ class OutlineWalk {
         const auto openOf = [inset](std::int64_t i) {
           return std::max(inset[i], inset[i - 1] - 1);
         };
-        constexpr std::int64_t kLastRow = TileMarks::kTileHeight - 1;
+        constexpr std::int64_t kLastRow = TileGrid::kTileHeight - 1;
         // A band of the upper images ends at its last row, one of the lower images (which go
         // up the surface) at its first.
         for (std::int64_t first = 0; kUpper && first < n;) {
@@ -428,8 +428,7 @@ class OutlineWalk {
   // Marks the band of surface row y whose rows' outlines in the left quarter run from column
   // `inset` (of its last row) to column `open` (of its first), and their mirror images.
   void markBand(std::int64_t y, std::int64_t inset, std::int64_t open) {
-    std::uint8_t* const tiles =
-        marking_.marks.tiles + (y >> TileMarks::kRowShift) * marking_.marks.columns;
+    std::uint8_t* const tiles = marking_.marks.row(y);
     std::int64_t leftFirst = left_ + inset, leftLast = left_ + open;
     std::int64_t rightFirst = left_ + width_ - 1 - open;
     std::int64_t rightLast = left_ + width_ - 1 - inset;
@@ -456,23 +455,10 @@ class OutlineWalk {
     }
   }
 
-  // The tiles of columns first..last (first <= last) of the surface. Most runs are a few
-  // tiles, which one word ORed in place marks (the map has a word of slack at its end).
+  // The tiles of columns first..last (first <= last) of the surface.
   static void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {
-    const std::int64_t firstTile = first >> TileMarks::kColumnShift;
-    const std::int64_t count = (last >> TileMarks::kColumnShift) - firstTile + 1;
-    if (count > 8) {
-      std::memset(tiles + firstTile, 1, static_cast<std::size_t>(count));
-      return;
-    }
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    const auto unmarked = static_cast<int>(8 * (8 - count));
-    const std::uint64_t mask =
-        std::endian::native == std::endian::little ? kOnes >> unmarked : kOnes << unmarked;
-    std::uint64_t word = 0;
-    std::memcpy(&word, tiles + firstTile, sizeof word);
-    word |= mask;
-    std::memcpy(tiles + firstTile, &word, sizeof word);
+    const std::int64_t firstTile = first >> TileGrid::kColumnShift;
+    TileGrid::markRun(tiles + firstTile, (last >> TileGrid::kColumnShift) - firstTile + 1);
   }
 
   Pixel* const pixels_;

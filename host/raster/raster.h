@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/raster/framebuffer.h"
+#include "host/raster/tile_grid.h"
 
 namespace kolra::raster {
 
@@ -52,22 +53,10 @@ int frameRectangle(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colo
 template <class Pixel>
 int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour);
 
-// A map of the framebuffer's tiles, kTileWidth × kTileHeight pixels each: one byte a tile, row
-// after row of `columns` tiles, enough rows and columns for the whole framebuffer, and at
-// least 7 bytes to spare after the last tile (runs of tiles are marked a word at a time, the
-// bytes beyond a run left as they were). A figure drawn with it sets the byte of every tile
-// that holds a pixel the call wrote to 1, and of no other: the record of what changed comes
+// The same ellipse, with the tiles it changed marked in `marks` (a map of the framebuffer's
+// tiles, enough rows and columns for all of it, with TileGrid::kSlack bytes to spare after
+// the last tile: runs of tiles are marked a word at a time). The record of what changed comes
 // from the walk itself, a band of kTileHeight rows at a time, at a small part of its cost.
-struct TileMarks {
-  static constexpr int kColumnShift = 2;
-  static constexpr int kRowShift = 3;
-  static constexpr int kTileWidth = 1 << kColumnShift;
-  static constexpr int kTileHeight = 1 << kRowShift;
-  std::uint8_t* tiles = nullptr;
-  std::int64_t columns = 0;
-};
-
-// The same ellipse, with the tiles it changed marked in `marks`.
 template <class Pixel>
 int frameEllipse(Framebuffer<Pixel>& target, Box box, BoxRule rule, Pixel colour, TileMarks marks);
 

@@ -6,8 +6,8 @@
 // to reach device pixels. A pixel is written straight into the client when it lies on it
 // (plotOnClient), with the window of the last pixel's device context kept at hand; a caller
 // that draws pixel after pixel can do the same inline through the device context's
-// DirectPixels (direct_pixels.h), which every change of origin, client or window takes out
-// of force until the next setPixel through them puts them back; rectangle
+// DirectPixels (direct_pixels.h), which the System owns and every change of origin, client
+// or window takes out of force until the next setPixel through them puts them back; rectangle
 // and ellipse hand the figure to the rasteriser (outline), which clips it to the client and
 // reports the pixels it wrote. What was drawn is marked in the window's ChangedAreas for the
 // next frame, and the calls and pixels go to the screen at the next yield. With a trace,
@@ -50,8 +50,8 @@ const System::GdiObject* System::findObject(HGDIOBJ object) const {
 System::Window* System::windowOfDc(HDC dc) {
   // The program draws on one device context, so the window of the last one is kept at hand
   // (except while tracing, when setPixel must not find it there).
-  if (dc.value == pixelDc_) [[likely]]
-    return pixelWindow_;
+  if (dc.value == drawing_.dc) [[likely]]
+    return drawing_.window;
   return windowOfOtherDc(dc);
 }
 
@@ -63,9 +63,9 @@ System::Window* System::windowOfOtherDc(HDC dc) {
 }
 
 void System::keepPixelDc(HDC dc, Window* window) {
-  pixelDc_ = window != nullptr ? dc.value : kNoPixelDc;
-  pixelDcRecord_ = window != nullptr ? &window->dc : nullptr;
-  pixelWindow_ = window;
+  drawing_.dc = window != nullptr ? dc.value : kNoPixelDc;
+  drawing_.dcRecord = window != nullptr ? &window->dc : nullptr;
+  drawing_.window = window;
 }
 
 HDC System::getDC(HWND window) {
@@ -133,8 +133,8 @@ BOOL System::deleteOtherObject(HGDIOBJ object) {
   // A bitmap may be on the menu bar, which then shows without it.
   if (record->kind == GdiObject::Kind::bitmap) state_->frame.barStale = true;
   std::unique_ptr<GdiObject> taken = gdiObjects_.take(object.value);
-  if (taken->kind == GdiObject::Kind::pen && sparePenCount_ < kSparePens)
-    sparePens_[sparePenCount_++] = taken.release();
+  if (taken->kind == GdiObject::Kind::pen && drawing_.sparePenCount < kSparePens)
+    drawing_.sparePens[drawing_.sparePenCount++] = taken.release();
   return 1;
 }
 
@@ -152,7 +152,6 @@ DWORD System::setViewportOrg(HDC dc, int x, int y) {
 // The pixel on the window's client, once the window is known: in device pixels through the
 // origin, written straight into the client when it lies on it.
 inline COLORREF System::plotOnClient(Window& window, int x, int y, COLORREF colour) {
-  State::Gdi& gdi = state_->gdi;
   screen::Work& work = work_;
   ++work.calls;
   // A negative sum, or one beyond int, is as far off the client as one past its edge.
@@ -161,11 +160,11 @@ inline COLORREF System::plotOnClient(Window& window, int x, int y, COLORREF colo
   raster::RgbFramebuffer& client = window.client;
   const auto width = static_cast<std::uint64_t>(client.width());
   if (deviceX >= width || deviceY >= static_cast<std::uint64_t>(client.height())) return 0xFFFFFFFF;
-  if (colour != gdi.pixelColour) [[unlikely]] {
-    gdi.pixelColour = colour;
-    gdi.pixelValue = toRgb(colour);
+  if (colour != drawing_.pixelColour) [[unlikely]] {
+    drawing_.pixelColour = colour;
+    drawing_.pixelValue = toRgb(colour);
   }
-  client.row(0)[deviceY * width + deviceX] = gdi.pixelValue;
+  client.row(0)[deviceY * width + deviceX] = drawing_.pixelValue;
   window.changes.markPixelOnPicture(deviceX, deviceY);
   ++work.pixels;
   return colour & 0x00FFFFFF;
@@ -185,30 +184,17 @@ COLORREF System::setPixel(HDC dc, int x, int y, COLORREF colour) {
   // nearly always the one of the last pixel, whose window is at hand, and then nothing is
   // called; the rest goes out of line.
   // While tracing there is no such device context, and every pixel takes the long way.
-  if (dc.value != pixelDc_) [[unlikely]]
+  if (dc.value != drawing_.dc) [[unlikely]]
     return setPixelLookingUp(dc, x, y, colour);
-  return plotOnClient(*pixelWindow_, x, y, colour);
+  return plotOnClient(*drawing_.window, x, y, colour);
 }
 
-DirectPixels::DirectPixels(System& system, HDC dc) : system_(&system), dc_(dc) {
-  system.attachDirectPixels(*this);
-}
-
-DirectPixels::~DirectPixels() {
-  if (system_ != nullptr) system_->detachDirectPixels(*this);
-}
-
-void DirectPixels::plotThroughSystem(int x, int y) {
-  if (system_ != nullptr) system_->setPixel(*this, x, y, colour_);
-}
-
-void System::attachDirectPixels(DirectPixels& direct) {
-  state_->gdi.direct.push_back(&direct);
-}
-
-void System::detachDirectPixels(DirectPixels& direct) {
-  if (directPixelsWritten_ == &direct.written_) stopCountingDirectPixels();
-  std::erase(state_->gdi.direct, &direct);
+DirectPixels& System::directPixels(HDC dc) {
+  auto& direct = state_->gdi.direct;
+  for (const std::unique_ptr<DirectPixels>& each : direct)
+    if (each->dc() == dc) return *each;
+  // Made here alone: they live as long as the System, so none can outlive it.
+  return *direct.emplace_back(new DirectPixels(*this, dc));
 }
 
 COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
@@ -217,26 +203,26 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
   Window* window = windowOfDc(direct.dc());
   if (window == nullptr || options_.trace) return result;
   // The System counts the pixels of one direct pixels at a time, and only those are in force.
-  if (directPixelsWritten_ != &direct.written_) {
+  if (drawing_.directPixelsWritten != &direct.client_.written) {
     stopCountingDirectPixels();
     putDirectPixelsOutOfForce();
-    directPixelsWritten_ = &direct.written_;
+    drawing_.directPixelsWritten = &direct.client_.written;
   }
   direct.inForce_ = true;
   direct.originX_ = window->dc.originX;
   direct.originY_ = window->dc.originY;
-  direct.width_ = static_cast<std::uint64_t>(window->client.width());
-  direct.height_ = static_cast<std::uint64_t>(window->client.height());
-  direct.pixels_ = window->client.row(0);
   direct.value_ = toRgb(colour);
-  direct.tiles_ = window->changes.tiles();
-  direct.tileColumns_ = static_cast<std::uint64_t>(window->changes.tileColumns());
+  raster::InlinePixels<std::uint32_t>& client = direct.client_;
+  client.width = static_cast<std::uint64_t>(window->client.width());
+  client.height = static_cast<std::uint64_t>(window->client.height());
+  client.pixels = window->client.row(0);
+  client.marks = window->changes.tileMarks();
   direct.work_ = &work_;
   return result;
 }
 
 void System::putDirectPixelsOutOfForce() {
-  for (DirectPixels* direct : state_->gdi.direct)
+  for (const std::unique_ptr<DirectPixels>& direct : state_->gdi.direct)
     direct->putOutOfForce();
 }
 
@@ -268,11 +254,8 @@ void System::putDirectPixelsOutOfForce() {
                                            std::max(box.y1, box.y2) - 1);
   } else {
     // The ellipse's walk marks the tiles it writes.
-    static_assert(raster::TileMarks::kColumnShift == screen::ChangedAreas::kColumnShift &&
-                  raster::TileMarks::kRowShift == screen::ChangedAreas::kRowShift);
-    written = raster::frameEllipse(
-        window->client, box, rule, toRgb(colour),
-        raster::TileMarks{window->changes.tiles(), window->changes.tileColumns()});
+    written =
+        raster::frameEllipse(window->client, box, rule, toRgb(colour), window->changes.tileMarks());
   }
   ++work_.calls;
   work_.pixels += static_cast<std::uint64_t>(written);

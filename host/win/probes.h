@@ -1,7 +1,7 @@
 #pragma once
 
 // What tests and the render tool read back about a running platform, and the input they make
-// for it, apart from the calls the program itself makes (win.h). Nothing here changes what
+// for it, apart from the calls the program itself makes (system.h). Nothing here changes what
 // the program sees, but for postCommand, which posts as a menu would.
 
 #include <optional>
@@ -9,7 +9,7 @@
 #include "host/raster/framebuffer.h"
 #include "host/screen/screen.h"
 #include "host/win/menu_layout.h"
-#include "host/win/win.h"
+#include "host/win/system.h"
 
 namespace kolra::win {
 

@@ -37,21 +37,16 @@ System::System(screen::Screen& screen, std::span<const ResourceEntry> resources,
   gdi.stockNullBrush = stock(GdiObject::Kind::brush, 0, true);
   gdi.stockBlackPen = stock(GdiObject::Kind::pen, 0, false);
   // Room for the program's pens from the start.
-  for (GdiObject*& spare : sparePens_)
+  for (GdiObject*& spare : drawing_.sparePens)
     spare = new GdiObject;
-  sparePenCount_ = kSparePens;
+  drawing_.sparePenCount = kSparePens;
 }
 
 System::~System() {
   // The screen outlives the platform; it must not ask a platform that is gone for pictures.
   if (state_->windows.main) screen_.setFrameSource(nullptr);
-  for (std::size_t i = 0; i < sparePenCount_; ++i)
-    delete sparePens_[i];
-  // Direct pixels that outlive it draw nothing from now on.
-  for (DirectPixels* direct : state_->gdi.direct) {
-    direct->putOutOfForce();
-    direct->system_ = nullptr;
-  }
+  for (std::size_t i = 0; i < drawing_.sparePenCount; ++i)
+    delete drawing_.sparePens[i];
 }
 
 }  // namespace kolra::win

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/raster/changed_areas.h"
 #include "host/raster/framebuffer.h"
-#include "host/screen/changed_areas.h"
 #include "host/win/direct_pixels.h"
 #include "host/win/handle_table.h"
 #include "host/win/resource_formats.h"
-#include "host/win/win.h"
+#include "host/win/system.h"
 
 namespace kolra::win {
 
@@ -38,7 +38,7 @@ struct System::Window {
   int clientWidth = 0;
   int clientHeight = 0;
   raster::RgbFramebuffer client;  // 0x00RRGGBB
-  screen::ChangedAreas changes;   // of the client, since it was last handed to the screen
+  raster::ChangedAreas changes;   // of the client, since it was last handed to the screen
   DeviceContext dc;               // the window's own device context
 };
 
@@ -102,20 +102,15 @@ struct System::State {
     HandleTable<std::vector<AcceleratorEntry>> acceleratorTables;
   } menus;
 
-  // The stock GDI objects (the objects themselves are the System's, beside the device
-  // context of the last drawing call: win.h).
+  // The stock GDI objects (the objects themselves are the System's, beside the caches of the
+  // drawing calls: system.h), and the direct pixels handed out, one for each device context
+  // asked for, which every change of origin, client or window puts out of force.
   struct Gdi {
     HGDIOBJ stockWhiteBrush;
     HGDIOBJ stockBlackBrush;
     HGDIOBJ stockNullBrush;
     HGDIOBJ stockBlackPen;
-    // The colour of the last pixel and the client's pixel value for it: the program draws
-    // pixels in one colour until its next colour change.
-    COLORREF pixelColour = 0;
-    std::uint32_t pixelValue = 0;
-    // The direct pixels that callers keep, which every change of origin, client or window
-    // puts out of force.
-    std::vector<DirectPixels*> direct;
+    std::vector<std::unique_ptr<DirectPixels>> direct;
   } gdi;
 
   // Frame composition: the menu bar as last composed and what it was composed for, the

@@ -173,7 +173,7 @@ void System::destroyWindowRecord(HWND window) {
   windows.lastClientPicture = std::move(record->client);
   std::erase_if(state_->queue.entries,
                 [window](const Queued& item) { return item.message.hwnd == window; });
-  if (pixelDc_ == window.value) keepPixelDc(HDC{}, nullptr);
+  if (drawing_.dc == window.value) keepPixelDc(HDC{}, nullptr);
   // Its device context lets go of what is selected into it.
   countSelection(findObject(record->dc.pen), -1);
   countSelection(findObject(record->dc.brush), -1);

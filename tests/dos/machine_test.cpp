@@ -111,8 +111,8 @@ TEST(MachineVideoMode, AModeTooLargeToCountIsRefusedAndTheDisplayGivenBack) {
 
 // The screen copies only what each frame says changed, in palette colours.
 TEST(MachineFrame, FramesNameTheTilesTheFiguresTouched) {
-  constexpr int kTileWidth = screen::ChangedAreas::kTileWidth;
-  constexpr int kTileHeight = screen::ChangedAreas::kTileHeight;
+  constexpr int kTileWidth = raster::TileGrid::kTileWidth;
+  constexpr int kTileHeight = raster::TileGrid::kTileHeight;
   HeadlessScreen screen(screenOf(640, 480));
   Machine machine(screen);
   machine.setVideoMode(kMaxResolutionMode);

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "host/screen/changed_areas.h"
+#include "host/raster/changed_areas.h"
 #include "tests/support/counted_allocations.h"
 
 #include <fcntl.h>
@@ -81,7 +81,7 @@ class MarkedFrames final : public FrameSource {
     frame.changed = areas_;
     return frame;
   }
-  ChangedAreas changes;
+  raster::ChangedAreas changes;
 
  private:
   int width_;
@@ -101,7 +101,7 @@ void expectTilesCopied(SdlScreen& screen) {
   screen.presentNow();
   EXPECT_EQ(screen.presented().frames, first.frames) << "nothing drawn, nothing shown";
   EXPECT_EQ(screen.presented().pixels, first.pixels) << "nothing drawn, nothing copied";
-  constexpr std::uint64_t kTile = ChangedAreas::kTileWidth * ChangedAreas::kTileHeight;
+  constexpr std::uint64_t kTile = raster::TileGrid::kTileWidth * raster::TileGrid::kTileHeight;
   struct Case {
     int x;
     int y;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/screen/changed_areas.h"
+#include "host/raster/tile_grid.h"
 #include "tests/win/win_fixture.h"
 
 namespace kolra::win {
@@ -118,8 +118,8 @@ TEST_F(FrameTest, AButtonShowsPressedWhileTheMouseIsHeldOnIt) {
 // the tiles a figure touched, the bar when it looks different, everything after a new size
 // or a repaint, and nothing when nothing was drawn.
 TEST_F(FrameTest, FramesNameWhatChangedSinceTheLastOne) {
-  constexpr int kTileWidth = screen::ChangedAreas::kTileWidth;
-  constexpr int kTileHeight = screen::ChangedAreas::kTileHeight;
+  constexpr int kTileWidth = raster::TileGrid::kTileWidth;
+  constexpr int kTileHeight = raster::TileGrid::kTileHeight;
   const HWND window = openWindow(9);
   const HDC dc = system.getDC(window);
   auto take = [this] {
@@ -171,8 +171,8 @@ TEST_F(FrameTest, FramesNameWhatChangedSinceTheLastOne) {
 // bottom edge (the last column and row it draws, one before the ones it names) is the first of
 // a tile.
 TEST_F(FrameTest, EveryPixelARectangleWritesIsInTheChangedAreas) {
-  constexpr int kTileWidth = screen::ChangedAreas::kTileWidth;
-  constexpr int kTileHeight = screen::ChangedAreas::kTileHeight;
+  constexpr int kTileWidth = raster::TileGrid::kTileWidth;
+  constexpr int kTileHeight = raster::TileGrid::kTileHeight;
   const HWND window = openWindow(1);
   const HDC dc = system.getDC(window);
   system.showWindow(window, SW_SHOWNORMAL);

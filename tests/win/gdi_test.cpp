@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -256,7 +256,7 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
     SCOPED_TRACE(style == 0 ? "a common device context" : "an own device context");
     UntracedPlatform direct(style);
     UntracedPlatform reference(style);
-    auto pixels = std::make_unique<DirectPixels>(direct.system, direct.dc);
+    DirectPixels* pixels = &direct.system.directPixels(direct.dc);
     direct.pump();
     reference.pump();
     COLORREF colour = 0x00D6296B;
@@ -328,21 +328,35 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
     reference.dc = destroyed;
     drawAndCompare("another window open, on the device context of the one destroyed");
     reference.dc = reference.system.getDC(reference.window);
-    pixels = std::make_unique<DirectPixels>(direct.system, direct.dc);
+    pixels = &direct.system.directPixels(direct.dc);
     pixels->setColour(colour);
     drawAndCompare("on the other window's device context");
   }
 }
 
-// Direct pixels kept past the end of their platform draw nothing and go without a fault.
-TEST(GdiDirectPixels, OutlivingThePlatformTheyDrawNothing) {
-  auto platform = std::make_unique<UntracedPlatform>(UINT{CS_OWNDC});
-  DirectPixels pixels(platform->system, platform->dc);
-  pixels.plot(0, 0);
-  EXPECT_TRUE(pixels.inForce());
-  platform.reset();
-  EXPECT_FALSE(pixels.inForce());
-  pixels.plot(0, 0);
+// Direct pixels are the platform's own: no caller can make, copy or move them, so none can
+// outlive it. A device context has one, the same at every request, and only the direct
+// pixels last drawn through are in force.
+TEST(GdiDirectPixels, AreThePlatformsOwnOneForEachDeviceContext) {
+  static_assert(!std::is_constructible_v<DirectPixels, System&, HDC>);
+  static_assert(!std::is_copy_constructible_v<DirectPixels>);
+  static_assert(!std::is_move_constructible_v<DirectPixels>);
+  UntracedPlatform platform(UINT{CS_OWNDC});
+  DirectPixels& first = platform.system.directPixels(platform.dc);
+  EXPECT_EQ(&platform.system.directPixels(platform.dc), &first);
+  EXPECT_EQ(first.dc(), platform.dc);
+  first.plot(0, 0);
+  EXPECT_TRUE(first.inForce());
+  const HDC firstDc = platform.dc;
+  platform.open();
+  ASSERT_NE(platform.dc, firstDc);
+  DirectPixels& second = platform.system.directPixels(platform.dc);
+  EXPECT_NE(&second, &first);
+  EXPECT_EQ(second.dc(), platform.dc);
+  second.plot(0, 0);
+  EXPECT_TRUE(second.inForce());
+  EXPECT_FALSE(first.inForce());
+  EXPECT_EQ(&platform.system.directPixels(firstDc), &first);
 }
 
 // The pen replacement's inline calls against what the platform must answer, over random
@@ -465,7 +479,7 @@ TEST(GdiPenReplacement, AnswersAsAModelOfTheObjectsSays) {
 
 // While the platform traces, every pixel is traced: its direct pixels never come into force.
 TEST_F(GdiTest, DirectPixelsStayOutOfForceWhileTracing) {
-  DirectPixels pixels(system, dc);
+  DirectPixels& pixels = system.directPixels(dc);
   pixels.setColour(0x00FFFFFF);
   for (int i = 0; i < 3; ++i)
     pixels.plot(i, 0);

@@ -1,4 +1,4 @@
-#include "host/screen/changed_areas.h"
+#include "host/raster/changed_areas.h"
 
 // The tiles are one byte each, a row of them per kTileHeight rows of pixels; the sides of
 // rectangles are kept apart, as the rows they reach in each column of tiles, and rows changed
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kolra::screen {
+namespace kolra::raster {
 
 namespace {
 
@@ -22,9 +22,10 @@ constexpr int kJoinedGap = 3;
 void ChangedAreas::resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  columns_ = (width_ + kTileWidth - 1) >> kColumnShift;
-  rows_ = (height_ + kTileHeight - 1) >> kRowShift;
-  tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 8, 0);
+  columns_ = TileGrid::columnsFor(width_);
+  rows_ = TileGrid::rowsFor(height_);
+  tiles_.assign(
+      static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + TileGrid::kSlack, 0);
   sides_.assign(static_cast<std::size_t>(columns_), Side{});
   sidesMarked_ = false;
   fullRows_.assign(static_cast<std::size_t>(rows_), 0);
@@ -33,13 +34,13 @@ void ChangedAreas::resize(int width, int height) {
 }
 
 void ChangedAreas::markTiles(int left, int top, int right, int bottom) {
-  const int first = left >> kColumnShift;
-  const auto count = static_cast<std::size_t>((right >> kColumnShift) - first + 1);
-  for (int row = top >> kRowShift; row <= bottom >> kRowShift; ++row) {
-    std::memset(tiles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                    static_cast<std::size_t>(first),
-                1, count);
-  }
+  const int first = left >> TileGrid::kColumnShift;
+  const auto count = static_cast<std::size_t>((right >> TileGrid::kColumnShift) - first + 1);
+  for (int row = top >> TileGrid::kRowShift; row <= bottom >> TileGrid::kRowShift; ++row)
+    std::memset(
+        tiles_.data() + TileGrid::at(static_cast<std::size_t>(first), static_cast<std::size_t>(row),
+                                     static_cast<std::size_t>(columns_)),
+        1, count);
 }
 
 void ChangedAreas::markBox(int left, int top, int right, int bottom) {
@@ -56,13 +57,13 @@ void ChangedAreas::foldSides() {
   for (std::size_t column = 0; column < columns; ++column) {
     Side& side = sides_[column];
     for (int row = side.first; row <= side.last; ++row)
-      tiles_[static_cast<std::size_t>(row) * columns + column] = 1;
+      tiles_[TileGrid::at(column, static_cast<std::size_t>(row), columns)] = 1;
     side = Side{};
   }
   sidesMarked_ = false;
 }
 
-bool ChangedAreas::take(std::vector<Area>& out, int top) {
+bool ChangedAreas::take(std::vector<screen::Area>& out, int top) {
   if (out.capacity() < kAreasKept) out.reserve(kAreasKept);
   if (whole_) {
     whole_ = false;
@@ -77,9 +78,10 @@ bool ChangedAreas::take(std::vector<Area>& out, int top) {
   // reached; an area of the row below with the same columns extends it.
   for (int row = 0; row < rows_; ++row) {
     std::uint8_t* tiles =
-        tiles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
-    const int y = (row << kRowShift) + top;
-    const int height = std::min(kTileHeight, height_ - (row << kRowShift));
+        tiles_.data() + TileGrid::at(std::size_t{0}, static_cast<std::size_t>(row),
+                                     static_cast<std::size_t>(columns_));
+    const int y = (row << TileGrid::kRowShift) + top;
+    const int height = std::min(TileGrid::kTileHeight, height_ - (row << TileGrid::kRowShift));
     if (fullRows_[static_cast<std::size_t>(row)] != 0) {
       fullRows_[static_cast<std::size_t>(row)] = 0;
       std::memset(tiles, 1, static_cast<std::size_t>(columns_));
@@ -97,14 +99,14 @@ bool ChangedAreas::take(std::vector<Area>& out, int top) {
       for (int next = column + 1; next < columns_ && next - column <= kJoinedGap + 1; ++next)
         if (tiles[next] != 0) column = next;
       std::fill(tiles + first, tiles + column + 1, std::uint8_t{0});
-      const int x = first << kColumnShift;
-      const int width = std::min((column + 1) << kColumnShift, width_) - x;
+      const int x = first << TileGrid::kColumnShift;
+      const int width = std::min((column + 1) << TileGrid::kColumnShift, width_) - x;
       Joinable& above = joinable_[static_cast<std::size_t>(first)];
       if (above.row == row - 1 && above.area < out.size() && out[above.area].width == width) {
         out[above.area].height += height;
       } else {
         above.area = out.size();
-        out.push_back(Area{x, y, width, height});
+        out.push_back(screen::Area{x, y, width, height});
       }
       above.row = row;
     }
@@ -114,4 +116,4 @@ bool ChangedAreas::take(std::vector<Area>& out, int top) {
   return false;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::raster

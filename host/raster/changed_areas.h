@@ -1,32 +1,26 @@
 #pragma once
 
 // Where a host's picture changed since it last handed out a frame. Drawing calls mark the
-// tiles of kTileWidth × kTileHeight pixels that their figure touches: a pixel or a
+// tiles of the picture (tile_grid.h) that their figure touches: a pixel or a
 // rectangle's four edges from the figure itself, an ellipse by the rasteriser's walk as it
-// writes (tiles()), so that recording costs a few instructions a call and an ellipse marks
+// writes (tileMarks()), so that recording costs a few instructions a call and an ellipse marks
 // only the tiles its outline reaches. take() turns the marked tiles into a few rectangles for
 // the next Frame.
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "host/raster/tile_grid.h"
 #include "host/screen/screen.h"
 
-namespace kolra::screen {
+namespace kolra::raster {
 
 class ChangedAreas {
  public:
-  // Narrow tiles follow the steep sides of a curve closely; a row of them is what a copy
-  // reads in one go.
-  static constexpr int kColumnShift = 2;
-  static constexpr int kRowShift = 3;
-  static constexpr int kTileWidth = 1 << kColumnShift;
-  static constexpr int kTileHeight = 1 << kRowShift;
   // Room for the areas of a frame, kept from the first on, so that frames allocate nothing:
   // an Oval frame has a few hundred.
   static constexpr std::size_t kAreasKept = 4096;
@@ -40,23 +34,21 @@ class ChangedAreas {
   void markPixel(int x, int y) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
-      tiles_[static_cast<std::size_t>(y >> kRowShift) * static_cast<std::size_t>(columns_) +
-             static_cast<std::size_t>(x >> kColumnShift)] = 1;
+      tiles_[TileGrid::index(static_cast<std::size_t>(x), static_cast<std::size_t>(y),
+                             static_cast<std::size_t>(columns_))] = 1;
     }
   }
   // A pixel already known to lie on the picture (0 <= x < width, 0 <= y < height), for a
   // host that has just written it there: the tile alone.
   void markPixelOnPicture(std::uint64_t x, std::uint64_t y) {
     assert(x < static_cast<std::uint64_t>(width_) && y < static_cast<std::uint64_t>(height_));
-    tiles_[(y >> kRowShift) * static_cast<std::uint64_t>(columns_) + (x >> kColumnShift)] = 1;
+    tiles_[TileGrid::index(x, y, static_cast<std::uint64_t>(columns_))] = 1;
   }
   // The tile map that markPixelOnPicture writes, for a host that marks its pixels inline
   // and for a drawing call that marks as it writes (an ellipse, whose outline only its walk
-  // knows): the tile of (x, y) is tiles()[(y >> kRowShift) * tileColumns() +
-  // (x >> kColumnShift)], a byte set to 1 marks it, and a word of slack follows the last
-  // tile. It moves only when the picture is resized.
-  std::uint8_t* tiles() { return tiles_.data(); }
-  int tileColumns() const { return columns_; }
+  // knows), with TileGrid::kSlack bytes after the last tile. It moves only when the picture
+  // is resized.
+  TileMarks tileMarks() { return TileMarks{tiles_.data(), columns_}; }
   void markBox(int left, int top, int right, int bottom);
   // The one-pixel outline of the box: its first and last rows and columns. Inline, since it
   // is a run of tiles for each of the two rows and a tile a row of tiles for each side.
@@ -66,11 +58,11 @@ class ChangedAreas {
     const int y1 = std::max(top, 0);
     const int y2 = std::min(bottom, height_ - 1);
     if (x1 > x2 || y1 > y2) return;
-    const int firstColumn = x1 >> kColumnShift;
-    const int lastColumn = x2 >> kColumnShift;
+    const int firstColumn = x1 >> TileGrid::kColumnShift;
+    const int lastColumn = x2 >> TileGrid::kColumnShift;
     // The first and last rows, where they lie on the picture.
-    if (top == y1) markTileRow(y1 >> kRowShift, firstColumn, lastColumn);
-    if (bottom == y2) markTileRow(y2 >> kRowShift, firstColumn, lastColumn);
+    if (top == y1) markTileRow(y1 >> TileGrid::kRowShift, firstColumn, lastColumn);
+    if (bottom == y2) markTileRow(y2 >> TileGrid::kRowShift, firstColumn, lastColumn);
     // The sides, where they lie on the picture: one tile in each row of tiles they cross.
     // Each column of tiles keeps the rows its sides reach, first to last, for take() to mark:
     // a side costs two stores instead of one a row of tiles. Two sides of a column between
@@ -78,8 +70,8 @@ class ChangedAreas {
     const bool leftShows = left == x1;
     const bool rightShows = right == x2;
     if (!leftShows && !rightShows) return;
-    const int firstRow = y1 >> kRowShift;
-    const int lastRow = y2 >> kRowShift;
+    const int firstRow = y1 >> TileGrid::kRowShift;
+    const int lastRow = y2 >> TileGrid::kRowShift;
     if (leftShows) sides_[static_cast<std::size_t>(firstColumn)].add(firstRow, lastRow);
     if (rightShows) sides_[static_cast<std::size_t>(lastColumn)].add(firstRow, lastRow);
     sidesMarked_ = true;
@@ -88,13 +80,12 @@ class ChangedAreas {
 
   // Ends the round: whether everything changed, else the changed tiles as rectangles
   // (moved down by `top`), appended to `out`; then nothing counts as changed.
-  bool take(std::vector<Area>& out, int top = 0);
+  bool take(std::vector<screen::Area>& out, int top = 0);
 
  private:
   void markTiles(int left, int top, int right, int bottom);  // clipped device pixels
   void foldSides();  // the rows of sides_ marked in tiles_, and sides_ cleared
-  // Tiles first … last of a row of tiles. Most runs are a few tiles, which one word ORed in
-  // place marks (tiles_ has a word of slack at its end for it), cheaper than a call.
+  // Tiles first … last of a row of tiles.
   void markTileRow(int row, int first, int last) {
     std::uint8_t* tiles = tiles_.data() +
                           static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
@@ -111,15 +102,7 @@ class ChangedAreas {
       return;
     }
     if (count <= 0) return;
-    // The first `count` bytes of the word in memory.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    const int unmarked = 8 * (8 - count);
-    const std::uint64_t mask =
-        std::endian::native == std::endian::little ? kOnes >> unmarked : kOnes << unmarked;
-    std::uint64_t word = 0;
-    std::memcpy(&word, tiles, sizeof word);
-    word |= mask;
-    std::memcpy(tiles, &word, sizeof word);
+    TileGrid::markFewTiles(tiles, count);
   }
 
   int width_ = 0;
@@ -147,4 +130,4 @@ class ChangedAreas {
   std::vector<Joinable> joinable_;  // take(): by first column, the area that may grow down
 };
 
-}  // namespace kolra::screen
+}  // namespace kolra::raster

@@ -1,4 +1,4 @@
-#include "host/screen/changed_areas.h"
+#include "host/raster/changed_areas.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,13 @@
 
 #include "host/raster/raster.h"
 
-namespace kolra::screen {
+namespace kolra::raster {
 namespace {
 
-constexpr int kTileWidth = ChangedAreas::kTileWidth;
-constexpr int kTileHeight = ChangedAreas::kTileHeight;
+using screen::Area;
+
+constexpr int kTileWidth = TileGrid::kTileWidth;
+constexpr int kTileHeight = TileGrid::kTileHeight;
 
 bool covered(const std::vector<Area>& areas, int x, int y) {
   for (const Area& a : areas)
@@ -247,8 +249,7 @@ void checkEllipseMarks(std::uint32_t seed) {
     std::vector<Area> areas;
     changes.take(areas);
     const int expected = raster::frameEllipse(plain, box, rule, Pixel{1});
-    const int written = raster::frameEllipse(
-        picture, box, rule, Pixel{1}, raster::TileMarks{changes.tiles(), changes.tileColumns()});
+    const int written = raster::frameEllipse(picture, box, rule, Pixel{1}, changes.tileMarks());
     const auto where = [&] {
       return ::testing::Message() << "ellipse " << box.x1 << ", " << box.y1 << ", " << box.x2
                                   << ", " << box.y2 << (round % 2 == 0 ? " both" : " exclude");
@@ -256,7 +257,8 @@ void checkEllipseMarks(std::uint32_t seed) {
     ASSERT_EQ(written, expected) << where();
     ASSERT_TRUE(picture == plain) << where();
     drawnFigures += written != 0 ? 1 : 0;
-    const int columns = changes.tileColumns();
+    const TileMarks marks = changes.tileMarks();
+    const auto columns = static_cast<int>(marks.columns);
     const int rows = (kHeight + kTileHeight - 1) / kTileHeight;
     for (int row = 0; row < rows; ++row) {
       for (int column = 0; column < columns; ++column) {
@@ -264,7 +266,7 @@ void checkEllipseMarks(std::uint32_t seed) {
         for (int y = row * kTileHeight; y < std::min((row + 1) * kTileHeight, kHeight); ++y)
           for (int x = column * kTileWidth; x < std::min((column + 1) * kTileWidth, kWidth); ++x)
             holds = holds || picture.at(x, y) != 0;
-        ASSERT_EQ(changes.tiles()[row * columns + column] != 0, holds)
+        ASSERT_EQ(marks.tiles[row * columns + column] != 0, holds)
             << where() << ": tile " << column << ", " << row;
       }
     }
@@ -286,4 +288,4 @@ TEST(ChangedAreasTest, AnEllipseMarksExactlyTheTilesItWrites) {
 }
 
 }  // namespace
-}  // namespace kolra::screen
+}  // namespace kolra::raster
