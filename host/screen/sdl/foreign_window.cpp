@@ -131,11 +131,7 @@ bool SdlScreen::adoptWindow(unsigned long id) {
     failure_ = "DISPLAY is not set: no X display to find window " + windowName(id) + " on";
     return false;
   }
-  if (!connect()) return false;
-  auto window = std::make_unique<ForeignWindow>();
-  if (!window->watch(id, failure_)) return false;
-  foreign_ = std::move(window);
-  return true;
+  return connect() && watchForeignWindow(id);
 }
 
 bool SdlScreen::windowGone() const {

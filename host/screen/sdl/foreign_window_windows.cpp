@@ -133,11 +133,7 @@ bool SdlScreen::adoptWindow(unsigned long id) {
   catchStopSignals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  if (!connect()) return false;
-  auto window = std::make_unique<ForeignWindow>();
-  if (!window->watch(id, failure_)) return false;
-  foreign_ = std::move(window);
-  return true;
+  return connect() && watchForeignWindow(id);
 }
 
 bool SdlScreen::windowGone() const {

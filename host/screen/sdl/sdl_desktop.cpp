@@ -160,25 +160,8 @@ void HeldStandardError::release(bool passOn) {
   held_ = -1;
 }
 
-namespace {
-
-bool whole(const WindowIcon& icon) {
-  return icon.width > 0 && icon.height > 0 &&
-         icon.pixels.size() == static_cast<std::size_t>(icon.width) * icon.height;
-}
-
-}  // namespace
-
 void applyWindowIcons(SDL_Window* window, const std::vector<WindowIcon>& icons) {
-  if (window == nullptr || icons.empty() || !whole(icons.front())) return;
-  const WindowIcon& icon = icons.front();
-  // The surface only borrows the pixels; SDL copies them into the window's property.
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
-                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return;
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+  if (!setFirstWindowIcon(window, icons)) return;
   if (icons.size() < 2) return;
   // SDL offers one size; the property holds any number, each its width, its height and its
   // pixels, as 32-bit cardinals that Xlib takes in longs.
@@ -187,7 +170,7 @@ void applyWindowIcons(SDL_Window* window, const std::vector<WindowIcon>& icons) 
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   std::vector<unsigned long> values;
   for (const WindowIcon& each : icons) {
-    if (!whole(each)) continue;
+    if (!wholeIcon(each)) continue;
     values.push_back(static_cast<unsigned long>(each.width));
     values.push_back(static_cast<unsigned long>(each.height));
     values.insert(values.end(), each.pixels.begin(), each.pixels.end());

@@ -64,6 +64,11 @@ struct WindowIcon {
 // size it needs rather than scaling one up.
 void applyWindowIcons(SDL_Window* window, const std::vector<WindowIcon>& icons);
 
+// Both desktops' first step of it (window_icons.cpp): the first icon as SDL's window icon;
+// false when there is none to set. An icon is whole when its pixels fill its size.
+bool setFirstWindowIcon(SDL_Window* window, const std::vector<WindowIcon>& icons);
+bool wholeIcon(const WindowIcon& icon);
+
 // Makes the window a borderless one covering its display (cover) or gives it its frame back;
 // the window then reports its new size as any resize. False when the window stays as it was.
 bool coverDisplay(SDL_Window* window, bool cover);

@@ -29,17 +29,7 @@ void HeldStandardError::release(bool) {}
 
 // Windows takes its window's icons from the executable's own resource; SDL's is the first.
 void applyWindowIcons(SDL_Window* window, const std::vector<WindowIcon>& icons) {
-  if (window == nullptr || icons.empty()) return;
-  const WindowIcon& icon = icons.front();
-  if (icon.width <= 0 || icon.height <= 0 ||
-      icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height)
-    return;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
-                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return;
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+  setFirstWindowIcon(window, icons);
 }
 
 bool coverDisplay(SDL_Window* window, bool cover) {

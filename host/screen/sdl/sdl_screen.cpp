@@ -157,6 +157,13 @@ bool SdlScreen::fail(std::string_view what) {
   return false;
 }
 
+bool SdlScreen::watchForeignWindow(unsigned long id) {
+  auto window = std::make_unique<ForeignWindow>();
+  if (!window->watch(id, failure_)) return false;
+  foreign_ = std::move(window);
+  return true;
+}
+
 bool SdlScreen::connect() {
   if (initialised_) return true;
   // Presents are paced by the refresh interval here; a vsync wait inside the renderer would

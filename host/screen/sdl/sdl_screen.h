@@ -67,6 +67,8 @@ class SdlScreen final : private OwnClock<SteadyClock>, public PacedScreen {
   void presentNow();
 
  private:
+  // The watch of an adopted window, once connected: both desktops' adoptWindow ends in it.
+  bool watchForeignWindow(unsigned long id);
   struct Sdl;  // window, renderer, texture
 
   Time service(Time now) override;
