@@ -21,9 +21,7 @@ namespace kolra::raster {
 
 class ChangedAreas {
  public:
-  // Room for the areas of a frame, kept from the first on, so that frames allocate nothing:
-  // an Oval frame has a few hundred.
-  static constexpr std::size_t kAreasKept = 4096;
+  static constexpr std::size_t kAreasKept = screen::kFrameAreasKept;
 
   // A picture of a new size: all of it counts as changed.
   void resize(int width, int height);

@@ -92,6 +92,10 @@ struct Area {
   friend bool operator==(const Area&, const Area&) = default;
 };
 
+// Room the hosts and the screens keep for the changed areas of a frame from the first frame on,
+// so that frames allocate nothing: an Oval frame has a few hundred.
+inline constexpr std::size_t kFrameAreasKept = 4096;
+
 // A picture to show, width × height pixels, and where it changed. Screens read it through
 // copyRow() and colour(), whichever form the host keeps its picture in.
 struct Frame {

@@ -49,7 +49,6 @@
 #include <vector>
 
 #include "host/os/ending_signals.h"
-#include "host/raster/changed_areas.h"
 #include "host/screen/pacing/speed_label.h"
 #include "host/screen/sdl/display_requests.h"
 #include "host/screen/sdl/foreign_window.h"
@@ -137,7 +136,7 @@ SdlScreen::SdlScreen(SpeedSetting speed)
     : PacedScreen(ownClock_, speed, PaceOptions{.pumpInterval = kPumpInterval}),
       sdl_(std::make_unique<Sdl>()) {
   // The areas of a frame and the label's, kept from the start so that frames allocate nothing.
-  areas_.reserve(raster::ChangedAreas::kAreasKept + 1);
+  areas_.reserve(kFrameAreasKept + 1);
 }
 
 SdlScreen::~SdlScreen() {
