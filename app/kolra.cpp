@@ -187,12 +187,12 @@ int runScreensaver(std::string_view windowText, std::span<const char* const> arg
       options.windowId ? options.windowId : kolra::app::parseWindowId(windowText);
   if (!window) {
     std::fprintf(stderr, "kolra: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n",
-                 kolra::screen::shownText(windowText, 40).c_str());
+                 kolra::os::shownText(windowText, 40).c_str());
     return 1;
   }
   kolra::screen::SdlScreen screen(options.speed.value_or(speed));
   if (!screen.adoptWindow(*window)) {
-    std::fprintf(stderr, "kolra: %s\n", kolra::screen::shownText(screen.failureReason()).c_str());
+    std::fprintf(stderr, "kolra: %s\n", kolra::os::shownText(screen.failureReason()).c_str());
     return 1;
   }
   const kolra::screen::Key familyKey =
@@ -215,7 +215,7 @@ int runScreensaver(std::string_view windowText, std::span<const char* const> arg
 // Ends the program as `status` says, or by the signal that asked for its end once everything
 // it had was given back.
 int ending(int status) {
-  kolra::screen::endByPendingSignal();
+  kolra::os::endByPendingSignal();
   return status;
 }
 
@@ -247,8 +247,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kolra::screen::endCleanlyOnSignals();
-  kolra::screen::endQuietlyWhenOutOfMemory("kolra");
+  kolra::os::endCleanlyOnSignals();
+  kolra::os::endQuietlyWhenOutOfMemory("kolra");
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -135,10 +135,10 @@ bool encodeRgba(png_structp png, png_infop info, std::FILE* file, const RgbFrame
 }
 
 // Writes an RGBA PNG completely or not at all, so a broken build never leaves half a picture
-// that looks made (screen::WholeFile).
+// that looks made (os::WholeFile).
 bool writeRgbaPng(const RgbFramebuffer& picture, const std::string& path, std::string& error) {
-  const std::string shown = kolra::screen::shownText(path);
-  kolra::screen::WholeFile whole;
+  const std::string shown = kolra::os::shownText(path);
+  kolra::os::WholeFile whole;
   std::string why;
   const int descriptor = whole.check(path, why) ? whole.begin(why) : -1;
   // libpng writes through a stream of its own, on a copy of the descriptor.
@@ -237,8 +237,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kolra::screen::endCleanlyOnSignals();
-  kolra::screen::endQuietlyWhenOutOfMemory("kolra-pictures");
+  kolra::os::endCleanlyOnSignals();
+  kolra::os::endQuietlyWhenOutOfMemory("kolra-pictures");
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -278,7 +278,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kolra::app::removeTemporaryFilesOnSignals();
-  kolra::screen::endQuietlyWhenOutOfMemory("kolra-render");
+  kolra::os::endQuietlyWhenOutOfMemory("kolra-render");
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -103,9 +103,7 @@ struct StartView {
 bool readStartView(const std::optional<std::string>& familyText,
                    const std::optional<std::string>& patternText, StartView& view,
                    std::string& reason) {
-  auto quoted = [](const std::string& text) {
-    return '"' + kolra::screen::shownText(text, 40) + '"';
-  };
+  auto quoted = [](const std::string& text) { return '"' + kolra::os::shownText(text, 40) + '"'; };
   if (familyText) {
     for (const Family& family : kFamilies) {
       if (linkName(*familyText) == family.name) view.family = &family;

@@ -35,8 +35,7 @@ std::optional<std::uint64_t> memoryAvailable(std::string_view meminfo) {
 std::optional<std::uint64_t> memoryAvailable() {
   std::string text;
   std::string why;
-  if (screen::readRegularFile("/proc/meminfo", text, why) != screen::FileRead::read)
-    return std::nullopt;
+  if (os::readRegularFile("/proc/meminfo", text, why) != os::FileRead::read) return std::nullopt;
   return memoryAvailable(text);
 }
 #endif

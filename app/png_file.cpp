@@ -1,7 +1,7 @@
 #include "app/png_file.h"
 
 // The picture's bytes come from png_encoding.cpp; how its file is made and put in place is
-// screen::WholeFile's, the system's own.
+// os::WholeFile's, the system's own.
 
 #include <string>
 
@@ -12,12 +12,12 @@
 namespace kolra::app {
 
 void removeTemporaryFilesOnSignals() {
-  screen::endCleanlyOnSignals();
+  os::endCleanlyOnSignals();
 }
 
 bool WholeFile::check(std::string_view option, const std::string& path, std::string& error) {
   option_ = option;
-  shown_ = screen::shownText(path);
+  shown_ = os::shownText(path);
   std::string why;
   ready_ = file_.check(path, why);
   if (!ready_) error = failure(why);

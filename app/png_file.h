@@ -2,11 +2,11 @@
 
 // Writes a picture as a PNG file, all or nothing, and only ever in place of a regular file.
 //
-// open() checks the target before the run (screen::WholeFile::check: a regular file or
+// open() checks the target before the run (os::WholeFile::check: a regular file or
 // nothing, in a folder this process may write and replace in); write() asks for the picture
 // row by row, so no copy of it is needed, and puts the bytes in a temporary file of the
 // target's folder, made only then and renamed over the target once complete
-// (screen::WholeFile). A temporary file is removed on any failure, and by an end by signal
+// (os::WholeFile). A temporary file is removed on any failure, and by an end by signal
 // once removeTemporaryFilesOnSignals() has been called.
 
 #include <cstdint>
@@ -28,7 +28,7 @@ using RowFiller = std::function<void(int y, std::span<std::uint8_t> rgb)>;
 RowFiller rowsOf(const raster::RgbFramebuffer& picture);
 
 // A file written completely or not at all, in place of a regular file only, for the tool's
-// options: screen::WholeFile with the messages of an option. check() refuses a target before
+// options: os::WholeFile with the messages of an option. check() refuses a target before
 // the run; begin() makes the temporary file in the target's folder (removed by an end by
 // signal); finish() flushes it to disk and renames it over the target; abandon(), or the
 // destructor, removes it.
@@ -56,7 +56,7 @@ class WholeFile {
  private:
   std::string option_;
   std::string shown_;  // the path as given, for messages
-  screen::WholeFile file_;
+  os::WholeFile file_;
   bool ready_ = false;
 };
 
@@ -75,7 +75,7 @@ class PngFile {
 };
 
 // Installs the handlers that remove a temporary file being written and then end the process by
-// the same signal (screen::endCleanlyOnSignals), so that its parent sees how it ended.
+// the same signal (os::endCleanlyOnSignals), so that its parent sees how it ended.
 void removeTemporaryFilesOnSignals();
 
 // Reads a PNG back into 0x00RRGGBB pixels (for tests and golden comparisons).

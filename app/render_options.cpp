@@ -66,7 +66,7 @@ std::optional<Key> parseKeyName(std::string_view name) {
 // One "K:EVENT" item, or a message saying what is wrong with it.
 std::optional<ScriptEvent> parseItem(std::string_view item, bool fullScreen, std::string& error) {
   auto bad = [&](std::string_view why) {
-    error = "--script: bad event '" + screen::shownText(item) + "': " + std::string(why);
+    error = "--script: bad event '" + os::shownText(item) + "': " + std::string(why);
     return std::nullopt;
   };
   auto colon = item.find(':');
@@ -398,10 +398,9 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
     }
     if (isOption(argument)) {
       if (joined && isFlag(argument))
-        return fail(std::string(argument) + ": takes no value, got '" + screen::shownText(given) +
-                    "'");
+        return fail(std::string(argument) + ": takes no value, got '" + os::shownText(given) + "'");
       if (std::find(seen.begin(), seen.end(), argument) != seen.end())
-        return fail(screen::shownText(argument) + ": given more than once");
+        return fail(os::shownText(argument) + ": given more than once");
       seen.push_back(argument);
     }
     if (argument == "--fullscreen") {
@@ -416,7 +415,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto size = parseSize(*text, 1, 32767);
       if (!size)
         return fail("--size: expected WxH with W and H from 1 to 32767, got '" +
-                    screen::shownText(*text) + "'");
+                    os::shownText(*text) + "'");
       options.width = size->first;
       options.height = size->second;
     } else if (argument == "--colours") {
@@ -424,7 +423,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       if (!text) return fail("--colours: missing value N");
       auto colours = parseNumber(*text, 1, 256);
       if (!colours)
-        return fail("--colours: expected a number from 1 to 256, got '" + screen::shownText(*text) +
+        return fail("--colours: expected a number from 1 to 256, got '" + os::shownText(*text) +
                     "'");
       options.colours = static_cast<int>(*colours);
     } else if (argument == "--steps") {
@@ -433,7 +432,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto steps = parseNumber(*text, 0, kMaxStep);
       if (!steps)
         return fail("--steps: expected a number from 0 to 2147483647, got '" +
-                    screen::shownText(*text) + "'");
+                    os::shownText(*text) + "'");
       options.steps = *steps;
       haveSteps = true;
     } else if (argument == "--script") {
@@ -453,8 +452,7 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       if (!text) return fail("--fps: missing value N");
       auto fps = parseNumber(*text, 1, 120);
       if (!fps)
-        return fail("--fps: expected a number from 1 to 120, got '" + screen::shownText(*text) +
-                    "'");
+        return fail("--fps: expected a number from 1 to 120, got '" + os::shownText(*text) + "'");
       options.fps = static_cast<int>(*fps);
     } else if (argument == "--speed") {
       auto text = value();
@@ -464,8 +462,8 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
                                            ? screen::parseSpeedSetting(copy.c_str())
                                            : screen::SpeedParseResult{};
       if (!speed.setting)
-        return fail("--speed: expected a factor from 0.01 to 1000, got '" +
-                    screen::shownText(*text) + "'");
+        return fail("--speed: expected a factor from 0.01 to 1000, got '" + os::shownText(*text) +
+                    "'");
       // Without a pace the whole run would fall into the first frame.
       if (speed.setting->unlimited)
         return fail("--speed: a clip needs a pace; 'max' has none, give a factor");
@@ -476,10 +474,10 @@ ParsedRenderOptions parseRenderOptions(std::span<const std::string_view> argumen
       auto seconds = parseSeconds(*text);
       if (!seconds)
         return fail("--seconds: expected a number of seconds above 0 and up to 86400, got '" +
-                    screen::shownText(*text) + "'");
+                    os::shownText(*text) + "'");
       options.seconds = *seconds;
     } else {
-      std::string message = "unknown argument '" + screen::shownText(given) + "'";
+      std::string message = "unknown argument '" + os::shownText(given) + "'";
       if (argument.starts_with("-"))
         if (const auto meant = nearestOption(argument))
           message += "; did you mean " + std::string(*meant) + "?";

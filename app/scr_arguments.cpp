@@ -25,7 +25,7 @@ constexpr Switch kSwitches[] = {
 // Built by appending: GCC 12 warns wrongly (-Wrestrict) about a literal + a temporary string.
 std::string quoted(std::string_view text) {
   std::string shown(1, '"');
-  shown.append(screen::shownText(text, 40)).push_back('"');
+  shown.append(os::shownText(text, 40)).push_back('"');
   return shown;
 }
 

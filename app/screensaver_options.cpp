@@ -12,7 +12,7 @@ namespace {
 
 // What a message echoes of an argument: one line, cut short.
 std::string shown(std::string_view text) {
-  return screen::shownText(text, 40);
+  return os::shownText(text, 40);
 }
 
 struct FamilyName {

@@ -152,7 +152,7 @@ bool runSettingsDialog(unsigned long ownerId, std::string& error) {
                                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
                                   owner, nullptr, windowClass.hInstance, nullptr);
   if (dialog == nullptr) {
-    error = "cannot open the settings: " + screen::systemReason(::GetLastError());
+    error = "cannot open the settings: " + os::systemReason(::GetLastError());
     return false;
   }
   DialogState state;
@@ -191,8 +191,7 @@ bool runSettingsDialog(unsigned long ownerId, std::string& error) {
     ::RegCloseKey(key);
   }
   if (status != ERROR_SUCCESS) {
-    error =
-        "cannot store the settings: " + screen::systemReason(static_cast<unsigned long>(status));
+    error = "cannot store the settings: " + os::systemReason(static_cast<unsigned long>(status));
     return false;
   }
   return true;

@@ -10,7 +10,7 @@ screen::PictureWriter pngPictureWriter() {
     PngFile file;
     if (file.open(path, error) && file.write(picture.width, picture.height, picture.row, error))
       return true;
-    const std::string named = "--png: cannot write '" + screen::shownText(path) + "': ";
+    const std::string named = "--png: cannot write '" + os::shownText(path) + "': ";
     if (error.starts_with(named)) error.erase(0, named.size());
     return false;
   };

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <exception>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 namespace {
 
@@ -188,4 +188,4 @@ void forgetTemporaryFile(int token) {
   keptFiles[static_cast<std::size_t>(token)].used = 0;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

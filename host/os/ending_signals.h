@@ -15,7 +15,7 @@
 #include <csignal>
 #include <span>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 // HUP, INT, QUIT, TERM, PIPE, USR1, USR2, ALRM, XCPU, XFSZ, VTALRM and PROF.
 std::span<const int> endingSignals();
@@ -69,4 +69,4 @@ class EndingSignalsHeld {
 #endif
 };
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

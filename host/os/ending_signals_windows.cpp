@@ -12,7 +12,7 @@
 #include <cstring>
 #include <exception>
 
-namespace kolra::screen {
+namespace kolra::os {
 namespace {
 
 constexpr int kSlots = 8;
@@ -105,4 +105,4 @@ void forgetTemporaryFile(int token) {
 EndingSignalsHeld::EndingSignalsHeld() = default;
 EndingSignalsHeld::~EndingSignalsHeld() = default;
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

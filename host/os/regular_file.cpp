@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 FileRead readRegularFile(const std::string& path, std::string& text, std::string& why,
                          std::size_t limit) {
@@ -45,4 +45,4 @@ FileRead readRegularFile(const std::string& path, std::string& text, std::string
   return FileRead::read;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 enum class FileRead {
   read,     // `text` holds the file
@@ -18,4 +18,4 @@ enum class FileRead {
 FileRead readRegularFile(const std::string& path, std::string& text, std::string& why,
                          std::size_t limit = std::size_t{1} << 20);
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

@@ -9,7 +9,7 @@
 
 #include "host/os/system_reason_windows.h"
 
-namespace kolra::screen {
+namespace kolra::os {
 
 FileRead readRegularFile(const std::string& path, std::string& text, std::string& why,
                          std::size_t limit) {
@@ -38,4 +38,4 @@ FileRead readRegularFile(const std::string& path, std::string& text, std::string
   return FileRead::read;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

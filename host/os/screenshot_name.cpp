@@ -15,7 +15,7 @@
 
 #include "host/os/ending_signals.h"
 
-namespace kolra::screen {
+namespace kolra::os {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string nameWithoutReplacing(const std::string& hidden, const std::string& f
   return name.empty() ? "" : folder + "/" + name;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

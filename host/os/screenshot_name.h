@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 // kolra-YYYYMMDD-HHMMSS.png for the first attempt, then kolra-YYYYMMDD-HHMMSS-2.png and on;
 // `extension` in place of .png for other files.
@@ -40,4 +40,4 @@ std::string placeUnderFreeName(int folder, const std::string& hidden, std::time_
                                std::string_view extension, int kept, std::string& error);
 #endif
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 std::string screenshotName(const std::tm& local, int attempt, std::string_view extension) {
   char stamp[32];
@@ -16,4 +16,4 @@ std::string screenshotName(const std::tm& local, int attempt, std::string_view e
   return name.append(extension);
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

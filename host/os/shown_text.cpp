@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::string shownText(std::string_view text, std::size_t limit) {
   return shown;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

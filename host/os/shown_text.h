@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 // Control characters (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte that is not
 // part of well-formed UTF-8 become \xHH, byte by byte, and the backslash that escapes them
@@ -16,4 +16,4 @@ namespace kolra::screen {
 // first character that does not fit whole and ends in "...".
 std::string shownText(std::string_view text, std::size_t limit = std::string_view::npos);
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

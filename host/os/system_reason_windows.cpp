@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 std::string systemReason(unsigned long code) {
   char text[256] = {};
@@ -15,4 +15,4 @@ std::string systemReason(unsigned long code) {
   return reason.empty() ? "system error " + std::to_string(code) : reason;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

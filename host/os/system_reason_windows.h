@@ -5,8 +5,8 @@
 
 #include <string>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 std::string systemReason(unsigned long code);
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

@@ -13,7 +13,7 @@
 #include "host/os/regular_file.h"
 #include "host/os/shown_text.h"
 
-namespace kolra::screen {
+namespace kolra::os {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::string videosFolder(const UserPlaces& places, std::string* note) {
   return userFolder(places, "XDG_VIDEOS_DIR", "Videos", note);
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

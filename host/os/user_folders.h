@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 // The home folder and the settings folder (XDG_CONFIG_HOME, empty for the default under home).
 struct UserPlaces {
@@ -31,4 +31,4 @@ std::optional<std::string> userFolderFrom(std::string_view userDirs, std::string
 std::string picturesFolder(const UserPlaces& places, std::string* note = nullptr);
 std::string videosFolder(const UserPlaces& places, std::string* note = nullptr);
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::string picturesFolder(const UserPlaces& places, std::string*) {
   return known.empty() ? places.home + "\\Pictures" : known;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

@@ -13,7 +13,7 @@
 
 #include "host/os/ending_signals.h"
 
-namespace kolra::screen {
+namespace kolra::os {
 
 namespace {
 
@@ -254,4 +254,4 @@ void WholeFile::abandon() {
   temporary_.clear();
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

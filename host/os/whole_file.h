@@ -22,7 +22,7 @@
 
 #include <string>
 
-namespace kolra::screen {
+namespace kolra::os {
 
 class WholeFile {
  public:
@@ -62,4 +62,4 @@ bool stickyFolderForbids(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, 
 
 #endif
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

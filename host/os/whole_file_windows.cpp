@@ -17,7 +17,7 @@
 #include "host/os/ending_signals.h"
 #include "host/os/system_reason_windows.h"
 
-namespace kolra::screen {
+namespace kolra::os {
 namespace {
 
 bool isSeparator(char c) {
@@ -144,4 +144,4 @@ std::string WholeFile::temporaryPath() const {
   return temporary_;
 }
 
-}  // namespace kolra::screen
+}  // namespace kolra::os

@@ -59,7 +59,7 @@ std::optional<int> waitFor(pid_t child, std::chrono::milliseconds limit) {
 void startAsAProgram() {
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
-  for (int signal : screen::endingSignals())
+  for (int signal : os::endingSignals())
     std::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -108,7 +108,7 @@ void fillRow(int y, std::span<std::uint8_t> rgb) {
 // kolra-render's --png: the signal ends the process at once; the old picture stays and no
 // temporary file is left.
 TEST_F(EndingSignalsTest, PngWriteEndedBySignalLeavesTheOldFileAndNothingElse) {
-  for (int signal : screen::endingSignals()) {
+  for (int signal : os::endingSignals()) {
     SCOPED_TRACE(strsignal(signal));
     const fs::path folder = folder_ / std::to_string(signal);
     fs::create_directory(folder);
@@ -142,7 +142,7 @@ TEST_F(EndingSignalsTest, PngWriteEndedBySignalLeavesTheOldFileAndNothingElse) {
 TEST_F(EndingSignalsTest, ScreenshotEndedBySignalLeavesACompletePictureOrNothing) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0x336699);
   for (bool deferred : {true, false}) {
-    for (int signal : screen::endingSignals()) {
+    for (int signal : os::endingSignals()) {
       SCOPED_TRACE(std::string(strsignal(signal)) + (deferred ? ", deferred" : ", at once"));
       const fs::path home = folder_ / (std::to_string(signal) + (deferred ? "d" : "i"));
       fs::create_directories(home / ".config");
@@ -150,7 +150,7 @@ TEST_F(EndingSignalsTest, ScreenshotEndedBySignalLeavesACompletePictureOrNothing
       ASSERT_GE(child, 0);
       if (child == 0) {
         startAsAProgram();
-        screen::deferEndingSignals(deferred);
+        os::deferEndingSignals(deferred);
         const screen::PictureWriter png = pngPictureWriter();
         screen::Screenshots shots(
             [&png, signal](const std::string& path, const screen::PictureRows& rows,
@@ -169,7 +169,7 @@ TEST_F(EndingSignalsTest, ScreenshotEndedBySignalLeavesACompletePictureOrNothing
         frame.pixels = pixels.data();
         const screen::ScreenshotResult result = shots.save(frame, 0);
         if (!result.saved) ::_exit(12);
-        screen::endByPendingSignal();
+        os::endByPendingSignal();
         ::_exit(11);  // the signal did not end it
       }
       EXPECT_EQ(waitFor(child, 10s), -signal);

@@ -147,7 +147,7 @@ TEST(StickyFolder, OnlyTheOwnersAndTheSuperuserMayReplaceAFile) {
       {00777, 0, 1000, 1001, false},     // no sticky bit
   };
   for (const auto& c : cases)
-    EXPECT_EQ(screen::stickyFolderForbids(c.folderMode, c.folderOwner, c.fileOwner, c.user),
+    EXPECT_EQ(os::stickyFolderForbids(c.folderMode, c.folderOwner, c.fileOwner, c.user),
               c.forbidden)
         << std::oct << c.folderMode << std::dec << " " << c.folderOwner << " " << c.fileOwner << " "
         << c.user;

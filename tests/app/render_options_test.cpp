@@ -213,15 +213,15 @@ TEST(ShownText, HoldsNoControlCharactersAndCutsAtItsLimit) {
   std::string every;
   for (int c = 1; c < 128; ++c)
     every += static_cast<char>(c);
-  const std::string shown = screen::shownText(every);
+  const std::string shown = os::shownText(every);
   for (char c : shown)
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
-  EXPECT_EQ(screen::shownText("a\\x0a"), "a\\\\x0a") << "a backslash is escaped too";
-  EXPECT_EQ(screen::shownText("caf\xc3\xa9.png"), "caf\xc3\xa9.png") << "UTF-8 stays as it is";
+  EXPECT_EQ(os::shownText("a\\x0a"), "a\\\\x0a") << "a backslash is escaped too";
+  EXPECT_EQ(os::shownText("caf\xc3\xa9.png"), "caf\xc3\xa9.png") << "UTF-8 stays as it is";
   // A limit cuts the text itself, before escaping, and says so.
-  EXPECT_EQ(screen::shownText("12345", 5), "12345");
-  EXPECT_EQ(screen::shownText("123456", 5), "12345...");
-  EXPECT_EQ(screen::shownText("\n23456", 2), "\\x0a2...");
+  EXPECT_EQ(os::shownText("12345", 5), "12345");
+  EXPECT_EQ(os::shownText("123456", 5), "12345...");
+  EXPECT_EQ(os::shownText("\n23456", 2), "\\x0a2...");
 }
 
 // Every byte value alone: what a terminal could take as a control, and every byte that is not
@@ -234,7 +234,7 @@ TEST(ShownText, EscapesEveryByteThatIsNoPrintableCharacter) {
     const std::string expected = value == '\\'                   ? "\\\\"
                                  : value < 0x20 || value >= 0x7F ? std::string(escaped)
                                                                  : byte;
-    EXPECT_EQ(screen::shownText(byte), expected) << value;
+    EXPECT_EQ(os::shownText(byte), expected) << value;
   }
 }
 
@@ -269,10 +269,10 @@ TEST(ShownText, KeepsWellFormedUtf8AndEscapesC1ControlsAndBrokenSequences) {
       {"an escape sequence", "x\x1b[31m", "x\\x1b[31m"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(screen::shownText(c.text), c.shown) << c.what;
+    EXPECT_EQ(os::shownText(c.text), c.shown) << c.what;
   // A limit never cuts a character in two.
-  EXPECT_EQ(screen::shownText("a\xc3\xa9", 2), "a...");
-  EXPECT_EQ(screen::shownText("a\xc3\xa9", 3), "a\xc3\xa9");
+  EXPECT_EQ(os::shownText("a\xc3\xa9", 2), "a...");
+  EXPECT_EQ(os::shownText("a\xc3\xa9", 3), "a\xc3\xa9");
 }
 
 // The arguments made from parsed options parse back to the same options.

@@ -67,7 +67,7 @@ class RecorderTest : public ::testing::Test {
           return std::make_unique<FakeSink>(written_, path);
         },
         ".mp4", [this](const std::string& line) { complaints_.push_back(line); },
-        UserPlaces{home_.string(), ""});
+        os::UserPlaces{home_.string(), ""});
   }
   // A 4 × 3 picture below a one-row bar, all `colour`.
   Frame frame(std::uint32_t colour) {
@@ -163,11 +163,13 @@ TEST_F(RecorderTest, RefusesToStartWithoutAPictureOrAFolder) {
 }
 
 TEST(VideosFolderTest, ComesFromUserDirsElseHome) {
-  EXPECT_EQ(userFolderFrom("XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "/home/u", "XDG_VIDEOS_DIR"),
+  EXPECT_EQ(os::userFolderFrom("XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "/home/u", "XDG_VIDEOS_DIR"),
             "/home/u/Filme");
-  EXPECT_EQ(userFolderFrom("XDG_VIDEOS_DIRX=\"/x\"\n", "/home/u", "XDG_VIDEOS_DIR"), std::nullopt);
-  EXPECT_EQ(userFolderFrom("XDG_PICTURES_DIR=\"/p\"\n", "/home/u", "XDG_VIDEOS_DIR"), std::nullopt);
-  EXPECT_EQ(videosFolder(UserPlaces{"/nonexistent-home", "/nonexistent-config"}),
+  EXPECT_EQ(os::userFolderFrom("XDG_VIDEOS_DIRX=\"/x\"\n", "/home/u", "XDG_VIDEOS_DIR"),
+            std::nullopt);
+  EXPECT_EQ(os::userFolderFrom("XDG_PICTURES_DIR=\"/p\"\n", "/home/u", "XDG_VIDEOS_DIR"),
+            std::nullopt);
+  EXPECT_EQ(os::videosFolder(os::UserPlaces{"/nonexistent-home", "/nonexistent-config"}),
             "/nonexistent-home/Videos");
 }
 

@@ -38,7 +38,7 @@ TEST(PicturesFolderTest, ReadsTheUserDirsLineAsAShellWould) {
       {"", std::nullopt},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(picturesFolderFrom(c.file, "/home/ann"), c.folder) << c.file;
+    EXPECT_EQ(os::picturesFolderFrom(c.file, "/home/ann"), c.folder) << c.file;
 }
 
 // A home folder of the test's own, removed afterwards.
@@ -74,16 +74,16 @@ class ScreenshotsTest : public ::testing::Test {
 };
 
 TEST_F(ScreenshotsTest, TheFolderComesFromTheSettingsFolderElsePictures) {
-  UserPlaces places{home_.string(), ""};
-  EXPECT_EQ(picturesFolder(places), (home_ / "Pictures").string()) << "no user-dirs file";
+  os::UserPlaces places{home_.string(), ""};
+  EXPECT_EQ(os::picturesFolder(places), (home_ / "Pictures").string()) << "no user-dirs file";
   write(home_ / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-  EXPECT_EQ(picturesFolder(places), (home_ / "Bilder").string());
+  EXPECT_EQ(os::picturesFolder(places), (home_ / "Bilder").string());
   places.configHome = (home_ / "elsewhere").string();
-  EXPECT_EQ(picturesFolder(places), (home_ / "Pictures").string()) << "XDG_CONFIG_HOME's own";
+  EXPECT_EQ(os::picturesFolder(places), (home_ / "Pictures").string()) << "XDG_CONFIG_HOME's own";
   write(home_ / "elsewhere/user-dirs.dirs", "XDG_PICTURES_DIR=\"/tmp/x\"\n");
-  EXPECT_EQ(picturesFolder(places), "/tmp/x");
+  EXPECT_EQ(os::picturesFolder(places), "/tmp/x");
   places.configHome = "relative/config";
-  EXPECT_EQ(picturesFolder(places), (home_ / "Bilder").string()) << "a relative one is ignored";
+  EXPECT_EQ(os::picturesFolder(places), (home_ / "Bilder").string()) << "a relative one is ignored";
 }
 
 TEST(ScreenshotNameTest, DateTimeAndACountForLaterOnes) {
@@ -94,9 +94,9 @@ TEST(ScreenshotNameTest, DateTimeAndACountForLaterOnes) {
   when.tm_hour = 7;
   when.tm_min = 8;
   when.tm_sec = 9;
-  EXPECT_EQ(screenshotName(when, 1), "kolra-20260105-070809.png");
-  EXPECT_EQ(screenshotName(when, 2), "kolra-20260105-070809-2.png");
-  EXPECT_EQ(screenshotName(when, 13), "kolra-20260105-070809-13.png");
+  EXPECT_EQ(os::screenshotName(when, 1), "kolra-20260105-070809.png");
+  EXPECT_EQ(os::screenshotName(when, 2), "kolra-20260105-070809-2.png");
+  EXPECT_EQ(os::screenshotName(when, 13), "kolra-20260105-070809-13.png");
 }
 
 // A writer that puts the rows it is given into the file as text, one line a row, so a test
@@ -141,7 +141,7 @@ TEST_F(ScreenshotsTest, SavesTheProgramsRowsUnderTheirNameAndNeverOverAnother) {
   ::localtime_r(&when, &local);
   const fs::path folder = home_ / "Pictures";
   // Someone else's file already has the first name; it stays as it is.
-  write(folder / screenshotName(local, 1), "not ours");
+  write(folder / os::screenshotName(local, 1), "not ours");
 
   SmallFrame small;
   const mode_t mask = ::umask(022);
@@ -150,13 +150,13 @@ TEST_F(ScreenshotsTest, SavesTheProgramsRowsUnderTheirNameAndNeverOverAnother) {
   ::umask(mask);
   ASSERT_TRUE(first.saved) << first.error;
   ASSERT_TRUE(second.saved) << second.error;
-  EXPECT_EQ(first.path, (folder / screenshotName(local, 2)).string());
-  EXPECT_EQ(second.path, (folder / screenshotName(local, 3)).string());
-  EXPECT_EQ(read(folder / screenshotName(local, 1)), "not ours");
+  EXPECT_EQ(first.path, (folder / os::screenshotName(local, 2)).string());
+  EXPECT_EQ(second.path, (folder / os::screenshotName(local, 3)).string());
+  EXPECT_EQ(read(folder / os::screenshotName(local, 1)), "not ours");
   EXPECT_EQ(read(first.path), "1 2 3 4 5 6 \n7 8 9 10 11 12 \n") << "the bar row left out";
   EXPECT_EQ(namesIn(folder),
-            (std::set<std::string>{screenshotName(local, 1), screenshotName(local, 2),
-                                   screenshotName(local, 3)}))
+            (std::set<std::string>{os::screenshotName(local, 1), os::screenshotName(local, 2),
+                                   os::screenshotName(local, 3)}))
       << "no temporary file left behind";
   EXPECT_TRUE(complaints.empty());
   // New files get ordinary permissions, not those of a private temporary file.

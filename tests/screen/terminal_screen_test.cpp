@@ -89,7 +89,7 @@ TEST(TerminalScreen, TheDosMachineTurnsTheEndOfInputIntoEsc) {
 // A process ended by a signal while the terminal is raw puts the terminal's mode back first,
 // then ends by that same signal: every signal whose default is to end the process.
 TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
-  for (int signal : endingSignals()) {
+  for (int signal : os::endingSignals()) {
     SCOPED_TRACE(strsignal(signal));
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
@@ -108,7 +108,7 @@ TEST(TerminalScreen, ASignalThatEndsTheProcessRestoresTheTerminal) {
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
       // As a program starts: whatever the test runner ignores, the program does not.
-      for (int other : endingSignals())
+      for (int other : os::endingSignals())
         std::signal(other, SIG_DFL);
       const int slave = ::open(slaveName.c_str(), O_RDWR);
       if (slave < 0 || ::dup2(slave, STDIN_FILENO) < 0) ::_exit(10);

@@ -21,7 +21,8 @@ constexpr std::int64_t kMostFramesATick = 120;
 
 }  // namespace
 
-Recorder::Recorder(ClipStarter start, std::string extension, Complaint complain, UserPlaces places)
+Recorder::Recorder(ClipStarter start, std::string extension, Complaint complain,
+                   os::UserPlaces places)
     : start_(std::move(start)),
       extension_(std::move(extension)),
       complain_(std::move(complain)),
@@ -51,7 +52,7 @@ bool Recorder::start(const Frame& frame, int fps, Time now, std::time_t when) {
   fail("this build makes no clips");
   return false;
 #else
-  folder_ = videosFolder(places_);
+  folder_ = os::videosFolder(places_);
   const int top = std::max(frame.barRows, 0);
   if (frame.empty() || frame.height <= top || fps < 1) {
     fail("nothing is shown");
@@ -166,7 +167,7 @@ ScreenshotResult Recorder::stop() {
   }
   std::string why = "this build makes no clips";
 #ifndef _WIN32
-  result.path = nameWithoutReplacing(hidden_, folder_, when_, extension_, why);
+  result.path = os::nameWithoutReplacing(hidden_, folder_, when_, extension_, why);
 #endif
   hidden_.clear();
   if (result.path.empty()) {

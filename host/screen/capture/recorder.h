@@ -42,7 +42,7 @@ class Recorder {
  public:
   // `extension` is the clip's (".mp4").
   Recorder(ClipStarter start, std::string extension, Complaint complain = {},
-           UserPlaces places = UserPlaces::fromEnvironment());
+           os::UserPlaces places = os::UserPlaces::fromEnvironment());
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -72,7 +72,7 @@ class Recorder {
   ClipStarter start_;
   std::string extension_;
   Complaint complain_;
-  UserPlaces places_;
+  os::UserPlaces places_;
   std::unique_ptr<ClipSink> sink_;
   std::string folder_;
   std::string hidden_;

@@ -36,23 +36,24 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
     return result;
   }
   std::string note;
-  const std::string folder = picturesFolder(places_, &note);
+  const std::string folder = os::picturesFolder(places_, &note);
   if (!note.empty() && complain_) complain_(note);
   auto fail = [&](const std::string& why) {
-    result.error = "cannot save the picture in " + shownText(folder) + ": " + why;
+    result.error = "cannot save the picture in " + os::shownText(folder) + ": " + why;
     return result;
   };
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made) return fail(made.message());
-  const OpenFolder opened(folder);
+  const os::OpenFolder opened(folder);
   if (opened.descriptor() < 0) return fail(std::strerror(errno));
 
   // The writer fills a hidden file that only this save knows of, and that an end by signal
   // removes.
   std::string hidden;
   int kept = -1;
-  const int descriptor = makeTemporaryFile(opened.descriptor(), ".kolra-", ".png", hidden, kept);
+  const int descriptor =
+      os::makeTemporaryFile(opened.descriptor(), ".kolra-", ".png", hidden, kept);
   if (descriptor < 0) return fail(std::strerror(errno));
   // A writer that keeps the permissions of the file it replaces gives the picture those of
   // any new file, not the private ones of a temporary file.
@@ -61,9 +62,9 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
   ::fchmod(descriptor, 0666 & ~mask);
   ::close(descriptor);
   auto removeHidden = [&] {
-    EndingSignalsHeld held;
+    os::EndingSignalsHeld held;
     ::unlinkat(opened.descriptor(), hidden.c_str(), 0);
-    forgetTemporaryFile(kept);
+    os::forgetTemporaryFile(kept);
   };
 
   std::vector<std::uint32_t> colours;
@@ -82,7 +83,8 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
   }
 
   std::string why;
-  const std::string name = placeUnderFreeName(opened.descriptor(), hidden, when, ".png", kept, why);
+  const std::string name =
+      os::placeUnderFreeName(opened.descriptor(), hidden, when, ".png", kept, why);
   if (name.empty()) return fail(why);
   result.path = folder + "/" + name;
   result.saved = true;

@@ -47,7 +47,7 @@ using Complaint = std::function<void(const std::string& line)>;
 class Screenshots {
  public:
   explicit Screenshots(PictureWriter writer, Complaint complain = {},
-                       UserPlaces places = UserPlaces::fromEnvironment());
+                       os::UserPlaces places = os::UserPlaces::fromEnvironment());
 
   // Saves the program's picture of `frame` (the rows below its bar), named after
   // `when` in local time. The folder is made if it is missing. A failure is also told to the
@@ -62,7 +62,7 @@ class Screenshots {
 
   PictureWriter writer_;
   Complaint complain_;
-  UserPlaces places_;
+  os::UserPlaces places_;
 };
 
 }  // namespace kolra::screen

@@ -9,7 +9,7 @@
 
 namespace kolra::screen {
 
-Screenshots::Screenshots(PictureWriter writer, Complaint complain, UserPlaces places)
+Screenshots::Screenshots(PictureWriter writer, Complaint complain, os::UserPlaces places)
     : writer_(std::move(writer)), complain_(std::move(complain)), places_(std::move(places)) {}
 
 ScreenshotResult Screenshots::save(const Frame& frame, std::time_t when) const {

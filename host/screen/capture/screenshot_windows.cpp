@@ -32,7 +32,7 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
 
   char hidden[MAX_PATH];
   if (::GetTempFileNameA(folder.c_str(), "kol", 0, hidden) == 0)
-    return fail(systemReason(::GetLastError()));
+    return fail(os::systemReason(::GetLastError()));
   std::vector<std::uint32_t> colours;
   const PictureRows rows = pictureOf(frame, colours);
   std::string error;
@@ -44,7 +44,7 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
   std::tm local{};
   ::localtime_s(&local, &when);
   for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string path = folder + "\\" + screenshotName(local, attempt);
+    const std::string path = folder + "\\" + os::screenshotName(local, attempt);
     if (::MoveFileExA(hidden, path.c_str(), MOVEFILE_WRITE_THROUGH)) {
       result.saved = true;
       result.path = path;
@@ -53,7 +53,7 @@ ScreenshotResult Screenshots::attempt(const Frame& frame, std::time_t when) cons
     const DWORD code = ::GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) continue;
     ::DeleteFileA(hidden);
-    return fail(systemReason(code));
+    return fail(os::systemReason(code));
   }
   ::DeleteFileA(hidden);
   return fail("every name for this second is taken");

@@ -37,7 +37,7 @@ SpeedParseResult parseSpeedSetting(const char* text) {
     char range[80];
     std::snprintf(range, sizeof range, "\": expected a speed factor from %g to %g, or \"max\"",
                   kMinSpeed, kMaxSpeed);
-    return SpeedParseResult{std::nullopt, "KOLRA_SPEED=\"" + shownText(text, 40) + range};
+    return SpeedParseResult{std::nullopt, "KOLRA_SPEED=\"" + os::shownText(text, 40) + range};
   };
   const char* end = text + std::strlen(text);
   auto lower = [](char c) {

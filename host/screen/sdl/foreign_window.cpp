@@ -74,7 +74,8 @@ bool ForeignWindow::watch(unsigned long id, std::string& failure) {
   XWindowAttributes attributes{};
   Status found = XGetWindowAttributes(display_, id, &attributes);
   if (found == 0 || watchedWindowGone) {
-    failure = "no window " + windowName(id) + " on display " + shownText(DisplayString(display_));
+    failure =
+        "no window " + windowName(id) + " on display " + os::shownText(DisplayString(display_));
     return false;
   }
   // A window that only takes input has no pixels; drawing to it would fail as a request.
@@ -137,7 +138,7 @@ bool SdlScreen::adoptWindow(unsigned long id) {
 bool SdlScreen::windowGone() const {
   // A daemon ending its screensaver may destroy the window right after the signal; that end
   // was asked for.
-  return foreign_ != nullptr && foreign_->gone() && pendingEndingSignal() == 0;
+  return foreign_ != nullptr && foreign_->gone() && os::pendingEndingSignal() == 0;
 }
 
 }  // namespace kolra::screen

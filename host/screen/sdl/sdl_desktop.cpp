@@ -23,7 +23,7 @@ namespace {
 
 // A setting's value as it goes into a message: one line, cut short.
 std::string shown(std::string_view value) {
-  return shownText(value, 60);
+  return os::shownText(value, 60);
 }
 
 bool connectsTo(const sockaddr_un& address, socklen_t length) {

@@ -144,7 +144,7 @@ SdlScreen::~SdlScreen() {
   if (!initialised_) return;
   // A signal noted meanwhile is the program's to end by (endByPendingSignal); one that comes
   // from now on ends it at once.
-  deferEndingSignals(false);
+  os::deferEndingSignals(false);
   settleXErrors();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also releases what SDL keeps outside its subsystems.
@@ -187,7 +187,7 @@ bool SdlScreen::connect() {
   takeXErrors();
   if (!startVideo(failure_)) return false;
   takeXErrors();
-  deferEndingSignals(true);
+  os::deferEndingSignals(true);
   initialised_ = true;
   return true;
 }
@@ -471,7 +471,7 @@ void SdlScreen::takeInput() {
   if (foreign_ != nullptr) pollForeign();
   // A signal asked for the end: the program ends as on any close and gives the display back,
   // and then dies by that signal (ending_signals.h).
-  if ((pendingEndingSignal() != 0 || windowDestroyed()) && !closeQueued_) {
+  if ((os::pendingEndingSignal() != 0 || windowDestroyed()) && !closeQueued_) {
     closeQueued_ = true;
     InputEvent close;
     close.type = InputEvent::Type::close;

@@ -38,7 +38,7 @@ void say(const std::string& line) {
 
 std::string displayName(Display* display) {
   const char* name = display != nullptr ? DisplayString(display) : nullptr;
-  return shownText(name != nullptr ? name : "", 60);
+  return os::shownText(name != nullptr ? name : "", 60);
 }
 
 // The X window SDL's window now stands on (0 when it tells none).
@@ -75,15 +75,15 @@ int onXError(Display* display, XErrorEvent* error) {
   if (aboutWindow && replacedWindow != 0 && error->resourceid == replacedWindow) return 0;
   char text[160] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
-  say("the display " + displayName(display) + " refused a request (" + shownText(text, 100) +
+  say("the display " + displayName(display) + " refused a request (" + os::shownText(text, 100) +
       ", request " + std::to_string(error->request_code) + ")");
-  cleanUpForEnd();
+  os::cleanUpForEnd();
   ::_exit(1);
 }
 
 int onXIOError(Display* display) {
   say("lost the display " + displayName(display));
-  cleanUpForEnd();
+  os::cleanUpForEnd();
   ::_exit(1);
 }
 

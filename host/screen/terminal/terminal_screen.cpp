@@ -37,15 +37,15 @@ void restoreTerminal() {
 
 void restoreOnEndingSignals(const termios& mode) {
   {
-    EndingSignalsHeld held;
+    os::EndingSignalsHeld held;
     modeToRestore = mode;
   }
-  addSignalCleanup(restoreTerminal);
-  endCleanlyOnSignals();
+  os::addSignalCleanup(restoreTerminal);
+  os::endCleanlyOnSignals();
 }
 
 void forgetEndingSignals() {
-  removeSignalCleanup(restoreTerminal);
+  os::removeSignalCleanup(restoreTerminal);
 }
 
 }  // namespace
