@@ -20,11 +20,19 @@
 // takes each row's outline from its inset and the inset above it, and writes rows whose
 // span lies within the surface without clipping. A figure thus costs what shows of it.
 //
+// The outline is symmetric in rows and columns, and where it is steeper than a diagonal a
+// row holds a pixel or two of each quarter while a column holds several. So a large enough
+// ellipse is walked in two parts (outlineLines): its flat rows by rows, and the rows between
+// them by the same walk along the columns of the box (the transposed EllipseRows), clipped
+// to those rows, which writes its runs down the columns. The two parts share no pixel, and
+// each line costs about the same, so the steps saved are what is gained.
+//
 // With TileMarks, the walk also marks the tiles it wrote. It keeps the insets of a block of
 // rows as it writes them and then marks each band of tile rows of either half: within a band
 // the rows' outlines of a quarter form one run of columns, from the inset of the band's last
 // row to the open end of its first, so two runs (one where they meet), clipped to the
-// surface, hold exactly the band's written pixels. A walk without marks is compiled without
+// surface, hold exactly the band's written pixels; along columns, the bands are the columns
+// of tiles and the runs go down them. A walk without marks is compiled without
 // any of it; the Cursor's steps are forced inline, since with both walks in one unit the
 // compiler would otherwise leave them out of line and slow the plain walk down.
 
@@ -35,7 +43,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <type_traits>
 
 namespace kolra::raster {
@@ -82,19 +89,11 @@ Span intersect(Span a, Span b) {
 }
 
 // Most outline spans are a few pixels long, too short for a library fill or a vectorised
-// loop to pay for its set-up: those are written one by one, inline. Longer ones a word of
-// pixels at a time, the last word ending at the span's end (over part of the one before).
+// loop to pay for its set-up: those are written one by one, inline.
 template <class Pixel>
 [[gnu::always_inline]] inline void writeSpan(Pixel* start, std::int64_t count, Pixel colour) {
-  static_assert(std::is_unsigned_v<Pixel> && sizeof(Pixel) <= sizeof(std::uint64_t));
-  constexpr std::int64_t kPerWord = sizeof(std::uint64_t) / sizeof(Pixel);
   if (count >= 16) {
-    const std::uint64_t word =
-        colour * (~std::uint64_t{0} / std::numeric_limits<Pixel>::max());  // colour in every place
-    Pixel* const last = start + count - kPerWord;
-    for (; start < last; start += kPerWord)
-      std::memcpy(start, &word, sizeof word);
-    std::memcpy(last, &word, sizeof word);
+    std::fill(start, start + count, colour);
     return;
   }
   for (std::int64_t x = 0; x < count; ++x)
@@ -453,9 +452,10 @@ class OutlineWalk {
     }
   }
 
-  // The four runs of `count` pixels of a row's quarters (those of the halves shown) from the
-  // given offsets on, across the walk. Short ones, most of them, in one loop: their lengths
-  // are the same.
+  // The four runs of `count` pixels of a line's quarters (those of the halves shown) from the
+  // given offsets on, across the walk. Down a column, in one loop, since their lengths are the
+  // same; along a row one by one, which the compiler turns into the better code there (a
+  // joint loop over short rows of bytes it vectorises or hands to the library, both dearer).
   template <bool kUpper, bool kLower>
   [[gnu::always_inline]] void writeRuns(std::int64_t upperLeft, std::int64_t upperRight,
                                         std::int64_t lowerLeft, std::int64_t lowerRight,
@@ -709,14 +709,21 @@ std::int64_t outlineLines(Framebuffer<Pixel>& target, const Lines& lines, Pixel 
 // whole outline is walked by rows. Past the point where the outline turns steeper than a
 // diagonal, h²/(2d) rows from the centre (d = sqrt(w² + h²)), each row holds a pixel or two
 // of a quarter, and each column several: a column walk there takes h²/(2d) - (w² - wd)/(2d)
-// fewer steps, rows against columns, for the cost of a walk's set-up, which takes some 8
-// rows to pay for. Any row would give the same pixels; this one the fewest steps.
-std::int64_t lastFlatRow(std::int64_t w, std::int64_t h) {
+// fewer steps, rows against columns, for the cost of a second walk's set-up, which takes
+// some 16 rows to pay for. When the box reaches `hidden` columns past both sides of the
+// surface, the row walk leaves out the rows near the middle whose quarters lie wholly off
+// it, some (h/2) sqrt(4 hidden / w) of them, and the column walk the hidden columns. Any row
+// would give the same pixels; this one the fewest steps.
+std::int64_t lastFlatRow(std::int64_t w, std::int64_t h, std::int64_t hidden) {
   const double width = static_cast<double>(w), height = static_cast<double>(h);
   const double diagonal = std::sqrt(width * width + height * height);
   const double steepRows = height * height / (2 * diagonal);
-  const double steepColumns = (width * diagonal - width * width) / (2 * diagonal);
-  if (steepRows - steepColumns < 8) return -1;
+  double saved = steepRows - (width * diagonal - width * width) / (2 * diagonal);
+  if (hidden > 0) {
+    const double hiddenColumns = static_cast<double>(hidden);
+    saved += hiddenColumns - std::min(steepRows, height / 2 * std::sqrt(4 * hiddenColumns / width));
+  }
+  if (saved < 16) return -1;
   return static_cast<std::int64_t>((height - 1) / 2 - steepRows);
 }
 
@@ -734,7 +741,8 @@ int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour
                     target.height()))
     return 0;
   const std::int64_t h = box.height;
-  const std::int64_t lastRow = lastFlatRow(box.width, h);
+  const std::int64_t hidden = std::min(-box.left, box.left + box.width - target.width());
+  const std::int64_t lastRow = lastFlatRow(box.width, h, hidden);
   // The rows between the flat parts; none when the flat parts meet.
   const Span steepRows{box.top + lastRow + 1, box.top + h - 2 - lastRow};
   if (lastRow < 0 || steepRows.length() == 0)
