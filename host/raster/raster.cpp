@@ -20,11 +20,19 @@
 // takes each row's outline from its inset and the inset above it, and writes rows whose
 // span lies within the surface without clipping. A figure thus costs what shows of it.
 //
+// The outline is symmetric in rows and columns, and where it is steeper than a diagonal a
+// row holds a pixel or two of each quarter while a column holds several. So a large enough
+// ellipse is walked in two parts (outlineLines): its flat rows by rows, and the rows between
+// them by the same walk along the columns of the box (the transposed EllipseRows), clipped
+// to those rows, which writes its runs down the columns. The two parts share no pixel, and
+// each line costs about the same, so the steps saved are what is gained.
+//
 // With TileMarks, the walk also marks the tiles it wrote. It keeps the insets of a block of
 // rows as it writes them and then marks each band of tile rows of either half: within a band
 // the rows' outlines of a quarter form one run of columns, from the inset of the band's last
 // row to the open end of its first, so two runs (one where they meet), clipped to the
-// surface, hold exactly the band's written pixels. A walk without marks is compiled without
+// surface, hold exactly the band's written pixels; along columns, the bands are the columns
+// of tiles and the runs go down them. A walk without marks is compiled without
 // any of it; the Cursor's steps are forced inline, since with both walks in one unit the
 // compiler would otherwise leave them out of line and slow the plain walk down.
 
@@ -300,26 +308,45 @@ Span rowsMeeting(const EllipseRows<Product>& columns, std::int64_t a, std::int64
   return {first, stepDown ? above - 1 : above};
 }
 
+// What a walk covers, in its own terms: it steps along lines (the rows of the framebuffer, or
+// with kColumns its columns) and writes spans across them. The box is given the same way
+// (left and width across, top and height along), `across` holds the framebuffer's lines
+// across that it may write, `along` those along that lie on it, and no upper-half line after
+// `lastLine` (of the box) is walked.
+struct Lines {
+  PixelBox box;
+  Span across;
+  Span along;
+  std::int64_t lastLine;
+};
+
 // The walk down the upper half, row by row, with each row's mirror image in the lower half.
 // A row's outline is its inside span [inset, w - 1 - inset] where the row above leaves it
 // open: [inset, open] and the mirror image of that, or the whole span when the two meet.
-template <class Pixel, class Product, bool kMark>
+// With kColumns the same walk goes along the columns of the box instead, its spans running
+// down them: the outline is symmetric in rows and columns, so where it is steep a column
+// holds several pixels for the cost of one step.
+template <class Pixel, class Product, bool kMark, bool kColumns>
 class OutlineWalk {
  public:
-  OutlineWalk(Framebuffer<Pixel>& target, const EllipseRows<Product>& ellipse, const PixelBox& box,
+  OutlineWalk(Framebuffer<Pixel>& target, const EllipseRows<Product>& ellipse, const Lines& lines,
               std::int64_t first, Pixel colour, TileMarks marks)
       : pixels_(target.row(0)),
-        surfaceWidth_(target.width()),
-        width_(box.width),
-        left_(box.left),
-        // Rows whose span lies within the surface's columns, most rows of most figures, need
-        // no clipping; since the span only grows down the walk, they come first.
-        safeInset_(std::max({std::int64_t{0}, -box.left, box.left + box.width - target.width()})),
+        stride_(target.width()),
+        width_(lines.box.width),
+        left_(lines.box.left),
+        clipFirst_(lines.across.first),
+        clipLast_(lines.across.last),
+        // Rows whose span lies within the columns it may write, most rows of most figures,
+        // need no clipping; since the span only grows down the walk, they come first.
+        safeInset_(std::max({std::int64_t{0}, lines.across.first - lines.box.left,
+                             lines.box.left + lines.box.width - 1 - lines.across.last})),
         colour_(colour),
-        upperRow_((box.top + first) * target.width()),
-        lowerRow_((box.top + box.height - 1 - first) * target.width()),
+        upperRow_((lines.box.top + first) * alongStride()),
+        lowerRow_((lines.box.top + lines.box.height - 1 - first) * alongStride()),
         cursor_(ellipse, first - 1) {
-    if constexpr (kMark) marking_ = {marks, box.top + first, 2 * box.top + box.height - 1};
+    if constexpr (kMark)
+      marking_ = {marks, lines.box.top + first, 2 * lines.box.top + lines.box.height - 1};
     above_ = cursor_.inset();
     cursor_.next();
     inset_ = cursor_.inset();
@@ -348,7 +375,8 @@ class OutlineWalk {
         const auto openOf = [inset](std::int64_t i) {
           return std::max(inset[i], inset[i - 1] - 1);
         };
-        constexpr std::int64_t kLastRow = TileGrid::kTileHeight - 1;
+        constexpr std::int64_t kLastRow =
+            (kColumns ? TileGrid::kTileWidth : TileGrid::kTileHeight) - 1;
         // A band of the upper images ends at its last row, one of the lower images (which go
         // up the surface) at its first.
         for (std::int64_t first = 0; kUpper && first < n;) {
@@ -379,22 +407,21 @@ class OutlineWalk {
       const std::int64_t mirror = width_ - 1 - open;
       if (!kUpper && !kLower) {
       } else if (inset_ >= safeInset_) {
-        const std::int64_t upper = upperRow_ + left_, lower = lowerRow_ + left_;
+        const std::int64_t upper = upperRow_ + across(left_), lower = lowerRow_ + across(left_);
+        const std::int64_t first = across(inset_), second = across(mirror);
         if (mirror <= open + 1) {
           const std::int64_t length = width_ - 2 * inset_;
-          if (kUpper) writeSpan(pixels_ + (upper + inset_), length, colour_);
-          if (kLower) writeSpan(pixels_ + (lower + inset_), length, colour_);
+          if (kUpper) writeRun(pixels_ + (upper + first), length);
+          if (kLower) writeRun(pixels_ + (lower + first), length);
           written_ += length * (int{kUpper} + int{kLower});
         } else {
           const std::int64_t length = open - inset_ + 1;
           if (length == 1) {
-            if (kUpper) pixels_[upper + inset_] = pixels_[upper + mirror] = colour_;
-            if (kLower) pixels_[lower + inset_] = pixels_[lower + mirror] = colour_;
+            if (kUpper) pixels_[upper + first] = pixels_[upper + second] = colour_;
+            if (kLower) pixels_[lower + first] = pixels_[lower + second] = colour_;
           } else {
-            if (kUpper) writeSpan(pixels_ + (upper + inset_), length, colour_);
-            if (kUpper) writeSpan(pixels_ + (upper + mirror), length, colour_);
-            if (kLower) writeSpan(pixels_ + (lower + inset_), length, colour_);
-            if (kLower) writeSpan(pixels_ + (lower + mirror), length, colour_);
+            writeRuns<kUpper, kLower>(upper + first, upper + second, lower + first, lower + second,
+                                      length);
           }
           written_ += 2 * length * (int{kUpper} + int{kLower});
         }
@@ -405,40 +432,85 @@ class OutlineWalk {
           left.last = right.last;
           right = {1, 0};
         }
-        left = clip(left, surfaceWidth_);
-        right = clip(right, surfaceWidth_);
+        left = intersect(left, {clipFirst_, clipLast_});
+        right = intersect(right, {clipFirst_, clipLast_});
         const auto writeRow = [&](std::int64_t row) {
           if (left.first <= left.last)
-            writeSpan(pixels_ + (row + left.first), left.last - left.first + 1, colour_);
+            writeRun(pixels_ + (row + across(left.first)), left.last - left.first + 1);
           if (right.first <= right.last)
-            writeSpan(pixels_ + (row + right.first), right.last - right.first + 1, colour_);
+            writeRun(pixels_ + (row + across(right.first)), right.last - right.first + 1);
         };
         if (kUpper) writeRow(upperRow_);
         if (kLower) writeRow(lowerRow_);
         written_ += (left.length() + right.length()) * (int{kUpper} + int{kLower});
       }
-      upperRow_ += surfaceWidth_;
-      lowerRow_ -= surfaceWidth_;
+      upperRow_ += alongStride();
+      lowerRow_ -= alongStride();
       above_ = inset_;
       cursor_.next();
       inset_ = cursor_.inset();
     }
   }
 
+  // The four runs of `count` pixels of a line's quarters (those of the halves shown) from the
+  // given offsets on, across the walk. Down a column, in one loop, since their lengths are the
+  // same; along a row one by one, which the compiler turns into the better code there (a
+  // joint loop over short rows of bytes it vectorises or hands to the library, both dearer).
+  template <bool kUpper, bool kLower>
+  [[gnu::always_inline]] void writeRuns(std::int64_t upperLeft, std::int64_t upperRight,
+                                        std::int64_t lowerLeft, std::int64_t lowerRight,
+                                        std::int64_t count) {
+    if (!kColumns) {
+      if (kUpper) writeSpan(pixels_ + upperLeft, count, colour_);
+      if (kUpper) writeSpan(pixels_ + upperRight, count, colour_);
+      if (kLower) writeSpan(pixels_ + lowerLeft, count, colour_);
+      if (kLower) writeSpan(pixels_ + lowerRight, count, colour_);
+      return;
+    }
+    // In locals: a store through the pixels could otherwise change the members, as far as
+    // the compiler knows, and they would be loaded again for every pixel.
+    const Pixel colour = colour_;
+    const std::int64_t step = across(1);
+    Pixel* const pixels = pixels_;
+    for (std::int64_t at = 0, end = count * step; at != end; at += step) {
+      if (kUpper) pixels[upperLeft + at] = pixels[upperRight + at] = colour;
+      if (kLower) pixels[lowerLeft + at] = pixels[lowerRight + at] = colour;
+    }
+  }
+
+  // Offsets in the framebuffer's pixels of a step along the walk and of one across it.
+  std::int64_t alongStride() const { return kColumns ? 1 : stride_; }
+  std::int64_t across(std::int64_t offset) const { return kColumns ? offset * stride_ : offset; }
+
+  // Writes `count` pixels from start on across the walk.
+  [[gnu::always_inline]] void writeRun(Pixel* start, std::int64_t count) {
+    if constexpr (kColumns) {
+      // In locals: a store through start could otherwise change the members, as far as the
+      // compiler knows, and they would be loaded again for every pixel.
+      const Pixel colour = colour_;
+      const std::int64_t stride = stride_;
+      for (Pixel* const end = start + count * stride; start != end; start += stride)
+        *start = colour;
+    } else {
+      writeSpan(start, count, colour_);
+    }
+  }
+
   // Marks the band of surface row y whose rows' outlines in the left quarter run from column
-  // `inset` (of its last row) to column `open` (of its first), and their mirror images.
+  // `inset` (of its last row) to column `open` (of its first), and their mirror images; with
+  // kColumns, the band of columns and the runs down them.
   void markBand(std::int64_t y, std::int64_t inset, std::int64_t open) {
-    std::uint8_t* const tiles = marking_.marks.row(y);
+    std::uint8_t* const tiles = kColumns ? marking_.marks.column(y) : marking_.marks.row(y);
     std::int64_t leftFirst = left_ + inset, leftLast = left_ + open;
     std::int64_t rightFirst = left_ + width_ - 1 - open;
     std::int64_t rightLast = left_ + width_ - 1 - inset;
     const bool meet = rightFirst <= leftLast + 1;
     // Most bands lie within the surface's columns, as their widest row does.
     if (inset < safeInset_) [[unlikely]] {
-      leftFirst = std::max<std::int64_t>(leftFirst, 0);
-      leftLast = std::min(leftLast, surfaceWidth_ - 1);
-      rightFirst = std::max<std::int64_t>(rightFirst, 0);
-      rightLast = std::min(rightLast, surfaceWidth_ - 1);
+      leftFirst = std::max(leftFirst, clipFirst_);
+      leftLast = std::min(leftLast, clipLast_);
+      rightFirst = std::max(rightFirst, clipFirst_);
+      rightLast = std::min(rightLast, clipLast_);
       if (meet) {
         if (leftFirst <= rightLast) markRun(tiles, leftFirst, rightLast);
         return;
@@ -455,19 +527,31 @@ class OutlineWalk {
     }
   }
 
-  // The tiles of columns first..last (first <= last) of the surface.
-  static void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {
+  // The tiles of columns first..last (first <= last) of the surface; with kColumns, of rows
+  // first..last down the column of tiles at `tiles`.
+  void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {
+    if constexpr (kColumns) {
+      const std::int64_t columns = marking_.marks.columns;
+      std::uint8_t* const end =
+          tiles + TileGrid::at(std::int64_t{0}, (last >> TileGrid::kRowShift) + 1, columns);
+      for (tiles += TileGrid::at(std::int64_t{0}, first >> TileGrid::kRowShift, columns);
+           tiles != end; tiles += columns)
+        *tiles = 1;
+      return;
+    }
     const std::int64_t firstTile = first >> TileGrid::kColumnShift;
     TileGrid::markRun(tiles + firstTile, (last >> TileGrid::kColumnShift) - firstTile + 1);
   }
 
   Pixel* const pixels_;
-  const std::int64_t surfaceWidth_;
+  const std::int64_t stride_;
   const std::int64_t width_;
   const std::int64_t left_;
+  const std::int64_t clipFirst_;
+  const std::int64_t clipLast_;
   const std::int64_t safeInset_;
   const Pixel colour_;
-  // Offsets of the row and of its mirror image in the framebuffer, used only while they are
+  // Offsets of the line and of its mirror image in the framebuffer, used only while they are
   // on it.
   std::int64_t upperRow_;
   std::int64_t lowerRow_;
@@ -490,11 +574,12 @@ class OutlineWalk {
 // lower half, where those are visible: upper holds the visible rows of the upper half,
 // lowerImages the upper-half rows whose distinct mirror image is visible. The run is cut
 // where either changes, so that each piece writes without asking row by row.
-template <class Pixel, class Product, bool kMark>
+template <class Pixel, class Product, bool kMark, bool kColumns>
 std::int64_t outlineRows(Framebuffer<Pixel>& target, const EllipseRows<Product>& ellipse,
-                         const PixelBox& box, Span rows, Span upper, Span lowerImages, Pixel colour,
+                         const Lines& lines, Span rows, Span upper, Span lowerImages, Pixel colour,
                          TileMarks marks) {
-  OutlineWalk<Pixel, Product, kMark> walk(target, ellipse, box, rows.first, colour, marks);
+  OutlineWalk<Pixel, Product, kMark, kColumns> walk(target, ellipse, lines, rows.first, colour,
+                                                    marks);
   std::int64_t j = rows.first;
   while (j <= rows.last) {
     const bool showsUpper = j >= upper.first && j <= upper.last;
@@ -548,19 +633,21 @@ bool missesSurface(const EllipseRows<Product>& ellipse, const PixelBox& box,
          ellipse.insideAt(farthest(uFirst, uLast), farthest(vFirst - 2, vLast + 2));
 }
 
-// The visible outline of the ellipse in box: only the rows where some of it shows are
-// walked, so an ellipse round the whole surface, or one whose curve passes beside it, costs
-// a few exact tests whatever its size.
-template <class Pixel, class Product, bool kMark>
-int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour, TileMarks marks) {
+// The outline pixels of the ellipse that lie on the lines given, walked along them: only
+// the rows where some of it shows are walked.
+template <class Pixel, class Product, bool kMark, bool kColumns>
+std::int64_t outlineLines(Framebuffer<Pixel>& target, const Lines& lines, Pixel colour,
+                          TileMarks marks) {
+  const PixelBox& box = lines.box;
   const std::int64_t w = box.width, h = box.height;
-  // The box's columns and rows on the framebuffer, in box coordinates.
-  const Span columns = intersect({0, w - 1}, {-box.left, target.width() - 1 - box.left});
-  const Span visibleRows = intersect({0, h - 1}, {-box.top, target.height() - 1 - box.top});
+  // The box's columns and rows that may be written, in box coordinates.
+  const Span columns =
+      intersect({0, w - 1}, {lines.across.first - box.left, lines.across.last - box.left});
+  const Span visibleRows =
+      intersect({0, h - 1}, {lines.along.first - box.top, lines.along.last - box.top});
   if (columns.length() == 0 || visibleRows.length() == 0) return 0;
 
   const EllipseRows<Product> ellipse(w, h);
-  if (missesSurface(ellipse, box, target.width(), target.height())) return 0;
   const EllipseRows<Product> transposed(h, w);
   const std::int64_t leftMiddle = (w - 1) / 2, rightMiddle = w - 1 - leftMiddle;
   const std::int64_t middleRow = (h - 1) / 2, lowerMiddle = h - 1 - middleRow;
@@ -576,6 +663,7 @@ int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour
                   ? right
                   : Span{std::min(meeting.first, right.first), std::max(meeting.last, right.last)};
   }
+  meeting = intersect(meeting, {0, lines.lastLine});
   // The visible rows of each half, and those of the lower half as upper-half rows.
   const Span upper = intersect(visibleRows, {0, middleRow});
   const Span lower = intersect(visibleRows, {lowerMiddle, h - 1});
@@ -591,16 +679,68 @@ int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour
       lowerRows.first <= upperRows.last + 1) {
     const Span rows{std::min(upperRows.first, lowerRows.first),
                     std::max(upperRows.last, lowerRows.last)};
-    written = outlineRows<Pixel, Product, kMark>(target, ellipse, box, rows, upper, lowerImages,
-                                                 colour, marks);
+    written = outlineRows<Pixel, Product, kMark, kColumns>(target, ellipse, lines, rows, upper,
+                                                           lowerImages, colour, marks);
   } else {
     if (upperRows.length() > 0)
-      written += outlineRows<Pixel, Product, kMark>(target, ellipse, box, upperRows, upper,
-                                                    lowerImages, colour, marks);
+      written += outlineRows<Pixel, Product, kMark, kColumns>(target, ellipse, lines, upperRows,
+                                                              upper, lowerImages, colour, marks);
     if (lowerRows.length() > 0)
-      written += outlineRows<Pixel, Product, kMark>(target, ellipse, box, lowerRows, upper,
-                                                    lowerImages, colour, marks);
+      written += outlineRows<Pixel, Product, kMark, kColumns>(target, ellipse, lines, lowerRows,
+                                                              upper, lowerImages, colour, marks);
   }
+  return written;
+}
+
+// The last upper-half row of a box of width w and height h to walk as a row, or -1 when the
+// whole outline is walked by rows. Past the point where the outline turns steeper than a
+// diagonal, h²/(2d) rows from the centre (d = sqrt(w² + h²)), each row holds a pixel or two
+// of a quarter, and each column several: a column walk there takes h²/(2d) - (w² - wd)/(2d)
+// fewer steps, rows against columns, for the cost of a second walk's set-up, which takes
+// some 16 rows to pay for. When the box reaches `hidden` columns past both sides of the
+// surface, the row walk leaves out the rows near the middle whose quarters lie wholly off
+// it, some (h/2) sqrt(4 hidden / w) of them, and the column walk the hidden columns. Any row
+// would give the same pixels; this one the fewest steps.
+std::int64_t lastFlatRow(std::int64_t w, std::int64_t h, std::int64_t hidden) {
+  const double width = static_cast<double>(w), height = static_cast<double>(h);
+  const double diagonal = std::sqrt(width * width + height * height);
+  const double steepRows = height * height / (2 * diagonal);
+  double saved = steepRows - (width * diagonal - width * width) / (2 * diagonal);
+  if (hidden > 0) {
+    const double hiddenColumns = static_cast<double>(hidden);
+    saved += hiddenColumns - std::min(steepRows, height / 2 * std::sqrt(4 * hiddenColumns / width));
+  }
+  if (saved < 16) return -1;
+  return static_cast<std::int64_t>((height - 1) / 2 - steepRows);
+}
+
+// The visible outline of the ellipse in box: its flat parts walked row by row, its steep parts
+// (the rows between the two flat parts) column by column, each part only where some of it
+// shows. An ellipse round the whole surface, or one whose curve passes beside it, costs a few
+// exact tests whatever its size.
+template <class Pixel, class Product, bool kMark>
+int outlineEllipse(Framebuffer<Pixel>& target, const PixelBox& box, Pixel colour, TileMarks marks) {
+  const Span surfaceColumns{0, target.width() - 1}, surfaceRows{0, target.height() - 1};
+  if (intersect({box.left, box.left + box.width - 1}, surfaceColumns).length() == 0 ||
+      intersect({box.top, box.top + box.height - 1}, surfaceRows).length() == 0)
+    return 0;
+  if (missesSurface(EllipseRows<Product>(box.width, box.height), box, target.width(),
+                    target.height()))
+    return 0;
+  const std::int64_t h = box.height;
+  const std::int64_t hidden = std::min(-box.left, box.left + box.width - target.width());
+  const std::int64_t lastRow = lastFlatRow(box.width, h, hidden);
+  // The rows between the flat parts; none when the flat parts meet.
+  const Span steepRows{box.top + lastRow + 1, box.top + h - 2 - lastRow};
+  if (lastRow < 0 || steepRows.length() == 0)
+    return static_cast<int>(outlineLines<Pixel, Product, kMark, false>(
+        target, {box, surfaceColumns, surfaceRows, h}, colour, marks));
+  std::int64_t written = outlineLines<Pixel, Product, kMark, false>(
+      target, {box, surfaceColumns, surfaceRows, lastRow}, colour, marks);
+  const PixelBox columns{box.top, box.left, box.height, box.width};
+  written += outlineLines<Pixel, Product, kMark, true>(
+      target, {columns, intersect(steepRows, surfaceRows), surfaceColumns, columns.height}, colour,
+      marks);
   return static_cast<int>(written);
 }
 

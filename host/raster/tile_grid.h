@@ -75,6 +75,10 @@ struct TileMarks {
   std::uint8_t* row(std::int64_t y) const {
     return tiles + TileGrid::at(std::int64_t{0}, y >> TileGrid::kRowShift, columns);
   }
+  // The first tile of the column of tiles that holds pixel column x.
+  std::uint8_t* column(std::int64_t x) const {
+    return tiles + TileGrid::at(x >> TileGrid::kColumnShift, std::int64_t{0}, columns);
+  }
 };
 
 }  // namespace kolra::raster

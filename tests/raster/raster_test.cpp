@@ -500,6 +500,57 @@ TEST(Raster, EllipseRowWalkMatchesTheReferenceOnOrdinarySizes) {
   }
 }
 
+// Large enough ellipses are walked in two parts, the flat ones row by row and the steep ones
+// column by column, each clipped to the surface and to its own rows: round, flat and tall
+// boxes of odd and even sides, wholly on the surface and across each of its edges (and past
+// both sides at once, where the rows alone may be walked), draw what the reference draws,
+// every pixel once, and mark exactly the tiles that hold a written pixel.
+TEST(Raster, EllipseWalkedInRowsAndColumnsMatchesTheReferenceAndMarksItsTiles) {
+  constexpr int kWidth = 250, kHeight = 230;
+  struct Size {
+    int w, h;
+  };
+  constexpr Size kSizes[] = {{200, 200}, {201, 160}, {120, 221}, {240, 97}, {96, 97}, {181, 182}};
+  constexpr int kShifts[][2] = {{0, 0}, {-60, 0}, {60, 0}, {0, -50}, {0, 50}, {-70, -60}, {65, 55}};
+  for (const BoxRule rule : {BoxRule::excludeRightBottom, BoxRule::includeBoth}) {
+    const int extra = rule == BoxRule::includeBoth ? 1 : 0;
+    for (const Size size : kSizes) {
+      for (const auto& shift : kShifts) {
+        const int x1 = (kWidth - size.w) / 2 + shift[0], y1 = (kHeight - size.h) / 2 + shift[1];
+        const Box box{x1, y1, x1 + size.w - extra, y1 + size.h - extra};
+        ASSERT_GT(drawnLikeTheReference(box, box, rule, kWidth, kHeight), 0);
+        // Past both sides of a narrower surface.
+        const int narrow = size.w - 12;
+        const Box across{-6, y1, size.w - 6 - extra, y1 + size.h - extra};
+        ASSERT_GE(drawnLikeTheReference(across, across, rule, narrow, kHeight), 0);
+
+        IndexFramebuffer plain(kWidth, kHeight), marked(kWidth, kHeight);
+        const int columns = (kWidth + TileGrid::kTileWidth - 1) / TileGrid::kTileWidth;
+        const int rows = (kHeight + TileGrid::kTileHeight - 1) / TileGrid::kTileHeight;
+        std::vector<std::uint8_t> tiles(static_cast<std::size_t>(columns * rows + 8), 0);
+        const int written = frameEllipse(plain, box, rule, std::uint8_t{1});
+        ASSERT_EQ(
+            frameEllipse(marked, box, rule, std::uint8_t{1}, TileMarks{tiles.data(), columns}),
+            written)
+            << describe(Figure::ellipse, box, rule);
+        ASSERT_EQ(marked, plain) << describe(Figure::ellipse, box, rule);
+        for (int row = 0; row < rows; ++row) {
+          for (int column = 0; column < columns; ++column) {
+            bool holds = false;
+            for (int y = row * TileGrid::kTileHeight;
+                 y < std::min((row + 1) * TileGrid::kTileHeight, kHeight); ++y)
+              for (int x = column * TileGrid::kTileWidth;
+                   x < std::min((column + 1) * TileGrid::kTileWidth, kWidth); ++x)
+                holds = holds || plain.at(x, y) != 0;
+            ASSERT_EQ(tiles[static_cast<std::size_t>(row * columns + column)] != 0, holds)
+                << describe(Figure::ellipse, box, rule) << ": tile " << column << ", " << row;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The whole range of int: nothing overflows, and the figures land where they must.
 TEST(Raster, ExtremeCornersDrawWhatTheyMust) {
   constexpr int kWidth = 20, kHeight = 12;
