@@ -109,6 +109,15 @@ std::uint64_t copyAreas(const Frame& frame, std::span<const Area> areas, int wid
   const auto sourceBytes = [&](int y) -> std::ptrdiff_t {
     return y >= frame.barRows && frame.indices != nullptr ? 1 : 4;
   };
+  // A colour picture's rows are copied as they are, which the processor's own prefetching
+  // keeps up with well enough: asking for them costs more instructions than it saves.
+  if (frame.indices == nullptr) {
+    for (const Area& area : rows)
+      for (int y = area.y; y < area.y + area.height; ++y)
+        frame.copyRow(area.x, y, area.width,
+                      reinterpret_cast<std::uint32_t*>(targetRow(area.x, y)));
+    return pixels;
+  }
   RowCursor ahead(rows);
   const auto prefetchNext = [&] {
     if (ahead.done()) return;
