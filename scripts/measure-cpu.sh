@@ -8,7 +8,7 @@
 # minimum, median and maximum of the runs for kolra, for the X server and for the two
 # together, kolra's thread count, and the load average before the case's first run.
 #
-#   scripts/measure-cpu.sh [--kolra PATH] [--runs N] [--seconds S] [--warmup S]
+#   scripts/measure-cpu.sh [--help] [--kolra PATH] [--runs N] [--seconds S] [--warmup S]
 #                          [--patterns first|all|N,N...] [--families pixel,rect,oval]
 #                          [--cpu LIST] [windowed|fullscreen|screensaver ...]
 #
@@ -23,6 +23,7 @@
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+self="scripts/$(basename "${BASH_SOURCE[0]}")"
 
 kolra="build/release/app/kolra"
 runs=5
@@ -58,6 +59,7 @@ while [ $# -gt 0 ]; do
       shift 2 ;;
     --cpu) cpus="$2"; shift 2 ;;
     windowed | fullscreen | screensaver) builds+=("$1"); shift ;;
+    -h | --help) sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$self"; exit 0 ;;
     *) echo "measure-cpu: unknown argument $1" >&2; exit 2 ;;
   esac
 done
