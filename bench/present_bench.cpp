@@ -9,9 +9,14 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "fullscreen/full_screen.h"
 #include "host/dos/machine.h"
 #include "host/screen/headless/headless_screen.h"
+#include "host/screen/sdl/area_copy.h"
 #include "host/screen/sdl/sdl_screen.h"
 #include "host/win/win.h"
 #include "resources/embedded_resources.h"
@@ -173,6 +178,62 @@ BENCHMARK(BM_PresentTypicalFrame)
     ->Args({1, static_cast<int>(Key::f4), 150})
     ->Args({1, static_cast<int>(Key::f5), 7})
     ->Args({1, static_cast<int>(Key::f6), 5})
+    ->Unit(benchmark::kMicrosecond);
+
+// Drops `bytes` at `start` from every cache, as a frame's interval of drawing, sleeping and
+// other processes does to the pixels the copy reads and writes.
+void evict(const void* start, std::size_t bytes) {
+#if defined(__x86_64__) || defined(__i386__)
+  const auto* at = static_cast<const char*>(start);
+  for (std::size_t offset = 0; offset < bytes; offset += 64)
+    _mm_clflush(at + offset);
+  _mm_mfence();
+#else
+  static std::vector<char> other(std::size_t{64} << 20);
+  for (std::size_t offset = 0; offset < other.size(); offset += 64)
+    other[offset] = static_cast<char>(other[offset] + 1);
+  benchmark::DoNotOptimize(other.data());
+  (void)start;
+  (void)bytes;
+#endif
+}
+
+// The copy of a full-screen Oval frame's areas (its first pattern, the 10 steps of one frame
+// at the default speed) from memory: the palette picture and the target out of every cache
+// before each copy, as in the running program. Argument 0 copies the areas row by row as
+// they come; 1 is copyAreas, which asks for the rows ahead while it converts.
+void BM_CopyOvalAreasFromMemory(benchmark::State& state) {
+  KeptFrame kept;
+  recordFullScreen(Key::f6, 10, kept);
+  const Frame frame = kept.currentFrame();
+  const std::ptrdiff_t pitch = std::ptrdiff_t{frame.width} * 4;
+  std::vector<std::uint32_t> target(std::size_t(frame.width) * std::size_t(frame.height));
+  std::vector<Area> copied;
+  copied.reserve(kept.areaCount());
+  const bool ahead = state.range(0) == 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    evict(frame.indices, std::size_t(frame.width) * std::size_t(frame.height));
+    evict(target.data(), target.size() * sizeof target[0]);
+    copied.clear();
+    state.ResumeTiming();
+    if (ahead) {
+      copyAreas(frame, frame.changed, frame.width, frame.height, target.data(), pitch, copied);
+    } else {
+      for (const Area& area : frame.changed)
+        for (int y = area.y; y < area.y + area.height; ++y)
+          frame.copyRow(area.x, y, area.width,
+                        target.data() + std::ptrdiff_t{y} * frame.width + area.x);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = static_cast<double>(kept.changedPixels());
+  state.counters["areas"] = static_cast<double>(kept.areaCount());
+}
+BENCHMARK(BM_CopyOvalAreasFromMemory)
+    ->ArgName("ahead")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

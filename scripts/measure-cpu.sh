@@ -8,12 +8,13 @@
 # minimum, median and maximum of the runs for kolra, for the X server and for the two
 # together, kolra's thread count, and the load average before the case's first run.
 #
-#   scripts/measure-cpu.sh [--kolra PATH] [--runs N] [--seconds S] [--warmup S]
-#                          [--patterns first|all|N,N...] [--cpu LIST]
-#                          [windowed|fullscreen|screensaver ...]
+#   scripts/measure-cpu.sh [--help] [--kolra PATH] [--runs N] [--seconds S] [--warmup S]
+#                          [--patterns first|all|N,N...] [--families pixel,rect,oval]
+#                          [--cpu LIST] [windowed|fullscreen|screensaver ...]
 #
 # --patterns picks the patterns of each family (1 to 7; default first); the screensaver build
-# takes no keys, so it always shows the first pattern of each family. --cpu pins kolra and the
+# takes no keys, so it always shows the first pattern of each family. --families picks the
+# families (default all three). --cpu pins kolra and the
 # server to those processors (taskset), which makes the figures steadier on a busy machine.
 # Defaults: 5 runs of 10 s after 3 s. Needs Xvfb, xdotool and xwininfo (Debian packages xvfb,
 # xdotool, x11-utils); uses build/release/app/kolra unless told otherwise. Settings of
@@ -22,12 +23,14 @@
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+self="scripts/$(basename "${BASH_SOURCE[0]}")"
 
 kolra="build/release/app/kolra"
 runs=5
 seconds=10
 warmup=3
 patterns="1"
+families="0 1 2"
 cpus=""
 builds=()
 while [ $# -gt 0 ]; do
@@ -43,8 +46,20 @@ while [ $# -gt 0 ]; do
         *) patterns="${2//,/ }" ;;
       esac
       shift 2 ;;
+    --families)
+      families=""
+      for name in ${2//,/ }; do
+        case "$name" in
+          pixel) families+=" 0" ;;
+          rect) families+=" 1" ;;
+          oval) families+=" 2" ;;
+          *) echo "measure-cpu: no family $name (pixel, rect or oval)" >&2; exit 2 ;;
+        esac
+      done
+      shift 2 ;;
     --cpu) cpus="$2"; shift 2 ;;
     windowed | fullscreen | screensaver) builds+=("$1"); shift ;;
+    -h | --help) sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$self"; exit 0 ;;
     *) echo "measure-cpu: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -95,7 +110,7 @@ echo "% of one core, min–median–max of $runs runs of $seconds s after $warmu
 printf '%-11s %-14s %-18s %-18s %-18s %7s  %s\n' build pattern "kolra %" "X server %" \
   "together %" threads "load average"
 for build in "${builds[@]}"; do
-  for family in 0 1 2; do
+  for family in $families; do
     for pattern in $patterns; do
       [ "$build" = screensaver ] && [ "$pattern" != 1 ] && continue
       load=$(cut -d' ' -f1-3 /proc/loadavg)

@@ -50,6 +50,7 @@
 
 #include "host/os/ending_signals.h"
 #include "host/screen/pacing/speed_label.h"
+#include "host/screen/sdl/area_copy.h"
 #include "host/screen/sdl/display_requests.h"
 #include "host/screen/sdl/foreign_window.h"
 #include "host/screen/sdl/overlay_font.h"
@@ -639,25 +640,24 @@ bool SdlScreen::presentToSurface(const Frame& frame, bool whole, const std::stri
   auto* target = static_cast<char*>(surface->pixels);
   if (s.copied.capacity() < areas_.capacity()) s.copied.reserve(areas_.capacity());
   s.copied.clear();
-  for (const Area& area : areas_) {
-    const SDL_Rect rect = clipped(area, width, height);
-    if (rect.w <= 0 || rect.h <= 0) continue;
-    s.copied.push_back(Area{rect.x, rect.y, rect.w, rect.h});
-    presented_.pixels += static_cast<std::uint64_t>(rect.w) * static_cast<std::uint64_t>(rect.h);
-    if (!sameFormat) s.row.resize(static_cast<std::size_t>(rect.w));
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-      char* to = target + static_cast<std::ptrdiff_t>(y) * surface->pitch +
-                 static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
-      if (sameFormat) {
-        frame.copyRow(rect.x, y, rect.w, reinterpret_cast<std::uint32_t*>(to));
-      } else {
+  if (sameFormat)
+    presented_.pixels += copyAreas(frame, areas_, width, height, target, surface->pitch, s.copied);
+  else
+    for (const Area& area : areas_) {
+      const SDL_Rect rect = clipped(area, width, height);
+      if (rect.w <= 0 || rect.h <= 0) continue;
+      s.copied.push_back(Area{rect.x, rect.y, rect.w, rect.h});
+      presented_.pixels += static_cast<std::uint64_t>(rect.w) * static_cast<std::uint64_t>(rect.h);
+      s.row.resize(static_cast<std::size_t>(rect.w));
+      for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        char* to = target + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
         frame.copyRow(rect.x, y, rect.w, s.row.data());
         SDL_ConvertPixels(rect.w, 1, SDL_PIXELFORMAT_RGB888, s.row.data(),
                           rect.w * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
                           to, surface->pitch);
       }
     }
-  }
   if (!label.empty()) {
     shownLabel_ = labelArea(label, frame.barRows, surface->h);
     const SDL_Rect ground = clipped(shownLabel_, surface->w, surface->h);
