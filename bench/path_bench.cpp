@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_main.h"
@@ -41,7 +42,8 @@ std::int64_t stepsOf(const Variant& variant) {
 // Times and counts only the variant's own steps of each run.
 class MeasuredSteps final : public StepHooks {
  public:
-  MeasuredSteps(benchmark::State& state, std::string name) : state_(state), name_(name) {}
+  MeasuredSteps(benchmark::State& state, std::string name)
+      : state_(state), name_(std::move(name)) {}
   void variantStarts(const screen::Work& done) override {
     state_.ResumeTiming();
     startCallgrindPart();
@@ -205,8 +207,9 @@ void registerAll(benchmark::IterationCount iterations) {
   routes.push_back({Route::sdl2gfx, "sdl2gfx/"});
 #endif
   for (const Variant& variant : variants) {
-    for (const auto& [route, prefix] : routes) {
+    for (const auto& [way, prefix] : routes) {
       const std::string name = prefix + variant.name();
+      const Route route = way;  // a copy the lambda can capture
       auto* bench = benchmark::RegisterBenchmark(
           name.c_str(), [=](benchmark::State& state) { measure(state, name, variant, route); });
       if (iterations > 0) bench->Iterations(iterations);
