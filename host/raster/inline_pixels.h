@@ -28,11 +28,15 @@ struct InlinePixels {
   // read only for a pixel on the picture, so that one off it costs no load.
   template <class Value>
   bool write(std::uint64_t x, std::uint64_t y, const Value& value) {
-    if (x < width && y < height) [[likely]] {
-      pixels[y * width + x] = static_cast<Pixel>(value);
-      marks.mark(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
-      ++written;
-      return true;
+    // Two tests rather than one &&: so written, the caller's origins stay folded into its
+    // sums instead of each taking a load of its own.
+    if (x < width) [[likely]] {
+      if (y < height) [[likely]] {
+        pixels[y * width + x] = static_cast<Pixel>(value);
+        marks.mark(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
+        ++written;
+        return true;
+      }
     }
     return false;
   }
