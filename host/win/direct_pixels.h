@@ -68,8 +68,8 @@ class DirectPixels {
   COLORREF colour_ = 0;
   bool inForce_ = false;
   std::uint32_t value_ = 0;
-  // The client, its tiles marked in its changed areas, and the pixels written since the
-  // System last took their count.
+  // The device context's origin, the client's rows each with its row of tiles in the changed
+  // areas, and the pixels written since the System last took their count.
   raster::RowPixels<std::uint32_t> client_;
   // What the System's drawing calls did since the last yield, for the pixels off the client.
   screen::Work* work_ = nullptr;
