@@ -38,8 +38,7 @@ class DirectPixels {
   // the System, which puts them back in force.
   void plot(int x, int y) {
     // Out of force the size is 0 × 0, so the one bounds test serves both.
-    if (client_.write(static_cast<std::uint64_t>(std::int64_t{x} + originX_),
-                      static_cast<std::uint64_t>(std::int64_t{y} + originY_), value_)) [[likely]]
+    if (client_.write(x, y, value_)) [[likely]]
       return;
     if (inForce_) [[likely]] {
       ++work_->calls;
@@ -68,12 +67,10 @@ class DirectPixels {
   HDC dc_;
   COLORREF colour_ = 0;
   bool inForce_ = false;
-  std::int64_t originX_ = 0;
-  std::int64_t originY_ = 0;
   std::uint32_t value_ = 0;
-  // The client, its tiles marked in its changed areas, and the pixels written since the
-  // System last took their count.
-  raster::InlinePixels<std::uint32_t> client_;
+  // The device context's origin, the client's rows each with its row of tiles in the changed
+  // areas, and the pixels written since the System last took their count.
+  raster::RowPixels<std::uint32_t> client_;
   // What the System's drawing calls did since the last yield, for the pixels off the client.
   screen::Work* work_ = nullptr;
 };

@@ -209,14 +209,12 @@ COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
     drawing_.directPixelsWritten = &direct.client_.written;
   }
   direct.inForce_ = true;
-  direct.originX_ = window->dc.originX;
-  direct.originY_ = window->dc.originY;
+  direct.client_.originX = window->dc.originX;
+  direct.client_.originY = window->dc.originY;
   direct.value_ = toRgb(colour);
-  raster::InlinePixels<std::uint32_t>& client = direct.client_;
-  client.width = static_cast<std::uint64_t>(window->client.width());
-  client.height = static_cast<std::uint64_t>(window->client.height());
-  client.pixels = window->client.row(0);
-  client.marks = window->changes.tileMarks();
+  direct.client_.set(window->client.row(0), static_cast<std::uint64_t>(window->client.width()),
+                     static_cast<std::uint64_t>(window->client.height()),
+                     window->changes.tileMarks());
   direct.work_ = &work_;
   return result;
 }
