@@ -34,8 +34,11 @@ for build in "${builds[@]}"; do
     sleep 0.7
     xdotool mousemove 320 300 key "$key"
     sleep 13.5
-    # SDL turns the signal into a request to close; the counter reports at exit.
-    kill -TERM "$pid"
+    # The counter reports at exit, which a program ended by a signal never reaches (it dies
+    # by the signal, as it should): its window is destroyed instead, which ends it with one
+    # line and a normal exit.
+    window=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
+    if [ -n "$window" ]; then xdotool windowclose "$window"; else kill -TERM "$pid"; fi
     wait "$pid" 2>/dev/null || true
     echo "$build, family key $key:"
     sed -n '/^allocations from/,$p' "$report" | sed -n '2,$p'
