@@ -321,52 +321,39 @@ TEST_F(DesktopTest, APausedWindowKeepsItsPictureWholeAndCentredInANewSize) {
 // A window that another program destroys ends either build with one line of its own and
 // status 1, also while paused, when nothing is drawn that could fail; none of the X library's
 // text reaches standard error.
+// A renderer of the user's choice that needs another visual makes SDL replace the window's X
+// window; that is not the window's end: the program goes on in the new one, which is then the
+// one whose end ends it.
 TEST_F(DesktopTest, AWindowDestroyedFromOutsideEndsEitherBuildWithOneLine) {
   const struct {
     const char* what;
     const char* program;
     const char* title;
     bool paused;
+    std::map<std::string, std::string> environment;
   } cases[] = {
-      {"windowed", KOLRA, "Travendel", false},
-      {"windowed, paused", KOLRA, "Travendel", true},
-      {"full-screen", KOLRA_FULLSCREEN, "Kolra", false},
+      {"windowed", KOLRA, "Travendel", false, {}},
+      {"windowed, paused", KOLRA, "Travendel", true, {}},
+      {"full-screen", KOLRA_FULLSCREEN, "Kolra", false, {}},
+      {"windowed, OpenGL renderer", KOLRA, "Travendel", false, {{"SDL_RENDER_DRIVER", "opengl"}}},
+      {"windowed, accelerated surface",
+       KOLRA,
+       "Travendel",
+       false,
+       {{"SDL_FRAMEBUFFER_ACCELERATION", "1"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    start(c.program);
+    start(c.program, c.environment);
     const Window window = waitForWindow(c.title);
     ASSERT_NE(window, 0u) << child_->output();
-    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(child_->wait(c.environment.empty() ? 300ms : 1500ms))
+        << "ended by itself: " << child_->output();
     if (c.paused) {
       press(window, XK_Pause, true);
       testing::Picture paused;
       ASSERT_TRUE(settled(window, paused)) << "the picture goes on changing: not paused";
     }
-    XDestroyWindow(display_, window);
-    XSync(display_, False);
-    const std::optional<int> status = child_->wait(5s);
-    ASSERT_TRUE(status) << "still running without its window";
-    EXPECT_EQ(*status, 1);
-    EXPECT_EQ(child_->output(), "kolra: the window was destroyed\n");
-    child_.reset();
-  }
-}
-
-// A renderer of the user's choice that needs another visual makes SDL replace the window's X
-// window: the program goes on in the new one, and still ends with one line when that one is
-// destroyed from outside.
-TEST_F(DesktopTest, ARendererThatReplacesTheXWindowKeepsTheProgramRunning) {
-  const std::pair<const char*, const char*> choices[] = {
-      {"SDL_RENDER_DRIVER", "opengl"},
-      {"SDL_FRAMEBUFFER_ACCELERATION", "1"},
-  };
-  for (const auto& [name, value] : choices) {
-    SCOPED_TRACE(name);
-    start(KOLRA, {{name, value}});
-    const Window window = waitForWindow("Travendel");
-    ASSERT_NE(window, 0u) << child_->output();
-    EXPECT_FALSE(child_->wait(1500ms)) << "ended by itself: " << child_->output();
     XDestroyWindow(display_, window);
     XSync(display_, False);
     const std::optional<int> status = child_->wait(5s);
