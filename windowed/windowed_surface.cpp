@@ -18,4 +18,8 @@ void WindowedSurface::replacePen(std::uint32_t colour) {
   system_.deleteObject(replaced);
 }
 
+void WindowedSurface::plotOutOfForce(int x, int y) {
+  system_.plot(pixels_, x, y);
+}
+
 }  // namespace kolra::windowed

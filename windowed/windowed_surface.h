@@ -18,7 +18,10 @@ class WindowedSurface : public DrawingSurface {
   WindowedSurface(win::System& system, win::HDC dc)
       : system_(system), dc_(dc), pixels_(system.directPixels(dc)) {}
 
-  void plotPixel(Int16 x, Int16 y) override { pixels_.plot(x.value(), y.value()); }
+  void plotPixel(Int16 x, Int16 y) override {
+    if (!pixels_.plot(x.value(), y.value())) [[unlikely]]
+      plotOutOfForce(x.value(), y.value());
+  }
   void drawRectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
   void drawEllipse(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override;
   // The windowed build has no palette; the engine never asks it for an index.
@@ -33,6 +36,9 @@ class WindowedSurface : public DrawingSurface {
   // to replacePen, which makes it the colour of these pixels even when the platform could
   // not make the pen.
   win::DirectPixels& pixels_;
+
+  // Out of line, so that the inline pixel reaches for nothing but its direct pixels.
+  [[gnu::noinline]] void plotOutOfForce(int x, int y);
 };
 
 }  // namespace kolra::windowed

@@ -4,9 +4,10 @@
 // context and its window (origin, client, changed areas, the work counters), copied where a
 // caller can reach it inline. They are the System's (System::directPixels), which keeps them
 // honest: every call that moves the origin, resizes or destroys the window or releases the
-// device context puts them out of force, and the next pixel then goes through
-// System::setPixel, which puts them back in force for the window as it now is. They are never
-// in force while the System traces, so that every pixel is traced.
+// device context puts them out of force; plot() then says so, and the caller's next pixel goes
+// through System::setPixel (System::plot does both), which puts them back in force for the
+// window as it now is. They know nothing of the System: a plain cache, which only it fills. They
+// are never in force while the System traces, so that every pixel is traced.
 //
 // A pixel they draw does exactly what setPixel would: the pixel, its tile of the client's
 // changed areas, the call and the pixel counted; one off the client counts the call alone.
@@ -34,20 +35,21 @@ class DirectPixels {
   HDC dc() const { return dc_; }
   bool inForce() const { return inForce_; }
 
-  // setPixel(dc, x, y, colour) in the colour last set: inline while in force, else through
-  // the System, which puts them back in force.
-  void plot(int x, int y) {
+  // setPixel(dc, x, y, colour) in the colour last set, inline while in force; false when
+  // they are not, and the pixel is then the System's to draw (System::plot does both).
+  bool plot(int x, int y) {
     // Out of force the size is 0 × 0, so the one bounds test serves both.
     if (client_.write(x, y, value_)) [[likely]]
-      return;
+      return true;
     if (inForce_) [[likely]] {
       ++work_->calls;
-      return;
+      return true;
     }
-    plotThroughSystem(x, y);
+    return false;
   }
 
   // The colour of the pixels that follow, 0x00BBGGRR.
+  COLORREF colour() const { return colour_; }
   void setColour(COLORREF colour) {
     colour_ = colour;
     value_ = clientValue(colour);
@@ -56,14 +58,11 @@ class DirectPixels {
  private:
   friend class System;  // makes them and keeps them in or out of force
 
-  DirectPixels(System& system, HDC dc) : system_(system), dc_(dc) {}
+  explicit DirectPixels(HDC dc) : dc_(dc) {}
   void putOutOfForce() {
     inForce_ = false;
     client_.clear();
   }
-  [[gnu::noinline]] void plotThroughSystem(int x, int y);
-
-  System& system_;
   HDC dc_;
   COLORREF colour_ = 0;
   bool inForce_ = false;

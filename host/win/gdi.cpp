@@ -194,7 +194,11 @@ DirectPixels& System::directPixels(HDC dc) {
   for (const std::unique_ptr<DirectPixels>& each : direct)
     if (each->dc() == dc) return *each;
   // Made here alone: they live as long as the System, so none can outlive it.
-  return *direct.emplace_back(new DirectPixels(*this, dc));
+  return *direct.emplace_back(new DirectPixels(dc));
+}
+
+void System::plotOutOfForce(DirectPixels& direct, int x, int y) {
+  setPixel(direct, x, y, direct.colour());
 }
 
 COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {

@@ -22,6 +22,7 @@
 
 #include "host/raster/framebuffer.h"
 #include "host/screen/screen.h"
+#include "host/win/direct_pixels.h"
 #include "host/win/handle_table.h"
 #include "host/win/menu_layout.h"
 #include "host/win/module_resources.h"
@@ -39,7 +40,6 @@ WPARAM virtualKey(screen::Key key);
 inline constexpr int kPressedButtonFrames = 6;
 
 class Inspector;
-class DirectPixels;
 
 // Where a paused window shows its client picture (pictureWidth × pictureHeight) in a picture
 // area of width × height that the program has not heard of: whole, centred, at its own size
@@ -180,6 +180,12 @@ class System : public screen::FrameSource {
   // A pixel of direct pixels out of force: setPixel on their device context, then back in
   // force for its window as it is now.
   COLORREF setPixel(DirectPixels& direct, int x, int y, COLORREF colour);
+  // setPixel of the direct pixels' device context in their colour: inline while they are in
+  // force, else through the call above.
+  void plot(DirectPixels& direct, int x, int y) {
+    if (!direct.plot(x, y)) [[unlikely]]
+      plotOutOfForce(direct, x, y);
+  }
 
   // Frame composition (frame.cpp): the FrameSource of the screen, the menu bar above the
   // client area, composed on demand.
@@ -187,6 +193,7 @@ class System : public screen::FrameSource {
   screen::Frame frameForSurface(int width, int height) override;
 
  private:
+  [[gnu::noinline]] void plotOutOfForce(DirectPixels& direct, int x, int y);
   friend class Inspector;  // the probes of tests and the render tool (probes.h)
 
   struct WindowClass;

@@ -288,7 +288,7 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
                                     {-2'147'483'647, 0},
                                     {2'147'483'647, 2'147'483'647}};
       for (const auto& [x, y] : kPoints) {
-        pixels->plot(x, y);
+        direct.system.plot(*pixels, x, y);
         reference.system.setPixel(reference.dc, x, y, colour);
       }
       EXPECT_EQ(direct.picture(), reference.picture());
@@ -338,14 +338,14 @@ TEST(GdiDirectPixels, DrawExactlyWhatSetPixelDrawsAfterEveryChangeOfTheDeviceCon
 // outlive it. A device context has one, the same at every request, and only the direct
 // pixels last drawn through are in force.
 TEST(GdiDirectPixels, AreThePlatformsOwnOneForEachDeviceContext) {
-  static_assert(!std::is_constructible_v<DirectPixels, System&, HDC>);
+  static_assert(!std::is_constructible_v<DirectPixels, HDC>);
   static_assert(!std::is_copy_constructible_v<DirectPixels>);
   static_assert(!std::is_move_constructible_v<DirectPixels>);
   UntracedPlatform platform(UINT{CS_OWNDC});
   DirectPixels& first = platform.system.directPixels(platform.dc);
   EXPECT_EQ(&platform.system.directPixels(platform.dc), &first);
   EXPECT_EQ(first.dc(), platform.dc);
-  first.plot(0, 0);
+  platform.system.plot(first, 0, 0);
   EXPECT_TRUE(first.inForce());
   const HDC firstDc = platform.dc;
   platform.open();
@@ -353,7 +353,7 @@ TEST(GdiDirectPixels, AreThePlatformsOwnOneForEachDeviceContext) {
   DirectPixels& second = platform.system.directPixels(platform.dc);
   EXPECT_NE(&second, &first);
   EXPECT_EQ(second.dc(), platform.dc);
-  second.plot(0, 0);
+  platform.system.plot(second, 0, 0);
   EXPECT_TRUE(second.inForce());
   EXPECT_FALSE(first.inForce());
   EXPECT_EQ(&platform.system.directPixels(firstDc), &first);
@@ -482,7 +482,7 @@ TEST_F(GdiTest, DirectPixelsStayOutOfForceWhileTracing) {
   DirectPixels& pixels = system.directPixels(dc);
   pixels.setColour(0x00FFFFFF);
   for (int i = 0; i < 3; ++i)
-    pixels.plot(i, 0);
+    system.plot(pixels, i, 0);
   EXPECT_FALSE(pixels.inForce());
   EXPECT_EQ(trace.lines(), (std::vector<std::string>{"title First", "pixel 0 0 #ffffff",
                                                      "pixel 1 0 #ffffff", "pixel 2 0 #ffffff"}));
