@@ -531,12 +531,17 @@ class OutlineWalk {
   // first..last down the column of tiles at `tiles`.
   void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {
     if constexpr (kColumns) {
+      // A run down a band of four columns mostly meets one or two tiles: its first and last
+      // are stored outright (the same tile when it meets one), and only longer runs loop.
       const std::int64_t columns = marking_.marks.columns;
-      std::uint8_t* const end =
-          tiles + TileGrid::at(std::int64_t{0}, (last >> TileGrid::kRowShift) + 1, columns);
-      for (tiles += TileGrid::at(std::int64_t{0}, first >> TileGrid::kRowShift, columns);
-           tiles != end; tiles += columns)
-        *tiles = 1;
+      std::uint8_t* const top =
+          tiles + TileGrid::at(std::int64_t{0}, first >> TileGrid::kRowShift, columns);
+      std::uint8_t* const bottom =
+          tiles + TileGrid::at(std::int64_t{0}, last >> TileGrid::kRowShift, columns);
+      *top = 1;
+      *bottom = 1;
+      for (std::uint8_t* at = top + columns; at < bottom; at += columns)
+        *at = 1;
       return;
     }
     const std::int64_t firstTile = first >> TileGrid::kColumnShift;
