@@ -88,16 +88,73 @@ Span intersect(Span a, Span b) {
   return {std::max(a.first, b.first), std::min(a.last, b.last)};
 }
 
-// Most outline spans are a few pixels long, too short for a library fill or a vectorised
-// loop to pay for its set-up: those are written one by one, inline.
-template <class Pixel>
-[[gnu::always_inline]] inline void writeSpan(Pixel* start, std::int64_t count, Pixel colour) {
+// Pixels in groups of two or four, stored at any pixel boundary.
+typedef std::uint32_t TwoColours __attribute__((vector_size(8), aligned(4)));
+typedef std::uint32_t FourColours __attribute__((vector_size(16), aligned(4)));
+
+// The group's pixels from `at` on. Through the typedefs, which allow any pixel boundary; a
+// type deduced from a group would not.
+[[gnu::always_inline]] inline void store(std::uint32_t* at, TwoColours group) {
+  *reinterpret_cast<TwoColours*>(at) = group;
+}
+[[gnu::always_inline]] inline void store(std::uint32_t* at, FourColours group) {
+  *reinterpret_cast<FourColours*>(at) = group;
+}
+
+// Writes spans of the same 1..15 pixels from each start on, as a few stores of a group of
+// pixels each: one group from either end, which overlap in the middle (the same colour
+// written twice there) and between them hold the whole span; above eight, two groups from
+// either end. Most outline spans are this short, and a loop costs a step and a test a pixel,
+// a library fill or a vectorised loop more to set up than the span takes. The length is
+// tested once for all the spans.
+template <class... Starts>
+[[gnu::always_inline]] inline void writeShortSpans(std::int64_t count, std::uint32_t colour,
+                                                   Starts... starts) {
+  if (count >= 4) {
+    const FourColours four = {colour, colour, colour, colour};
+    (store(starts, four), ...);
+    (store(starts + count - 4, four), ...);
+    if (count > 8) {
+      (store(starts + 4, four), ...);
+      (store(starts + count - 8, four), ...);
+    }
+  } else if (count >= 2) {
+    const TwoColours two = {colour, colour};
+    (store(starts, two), ...);
+    (store(starts + count - 2, two), ...);
+  } else {
+    ((*starts = colour), ...);
+  }
+}
+template <class... Starts>
+[[gnu::always_inline]] inline void writeShortSpans(std::int64_t count, std::uint8_t colour,
+                                                   Starts... starts) {
+  const auto store = [](std::uint8_t* at, auto group) { std::memcpy(at, &group, sizeof group); };
+  if (count >= 8) {
+    const std::uint64_t eight = colour * std::uint64_t{0x0101010101010101};
+    (store(starts, eight), ...);
+    (store(starts + count - 8, eight), ...);
+  } else if (count >= 4) {
+    const std::uint32_t four = colour * std::uint32_t{0x01010101};
+    (store(starts, four), ...);
+    (store(starts + count - 4, four), ...);
+  } else if (count >= 2) {
+    const auto two = static_cast<std::uint16_t>(colour * 0x0101u);
+    (store(starts, two), ...);
+    (store(starts + count - 2, two), ...);
+  } else {
+    ((*starts = colour), ...);
+  }
+}
+
+// Spans of the same count >= 1 pixels from each start on: long ones by the library's fill.
+template <class Pixel, class... Starts>
+[[gnu::always_inline]] inline void writeSpans(std::int64_t count, Pixel colour, Starts... starts) {
   if (count >= 16) {
-    std::fill(start, start + count, colour);
+    (std::fill(starts, starts + count, colour), ...);
     return;
   }
-  for (std::int64_t x = 0; x < count; ++x)
-    start[x] = colour;
+  writeShortSpans(count, colour, starts...);
 }
 
 // One column of `rows` pixels from index first of the framebuffer's pixels down, and the same
@@ -461,10 +518,13 @@ class OutlineWalk {
                                         std::int64_t lowerLeft, std::int64_t lowerRight,
                                         std::int64_t count) {
     if (!kColumns) {
-      if (kUpper) writeSpan(pixels_ + upperLeft, count, colour_);
-      if (kUpper) writeSpan(pixels_ + upperRight, count, colour_);
-      if (kLower) writeSpan(pixels_ + lowerLeft, count, colour_);
-      if (kLower) writeSpan(pixels_ + lowerRight, count, colour_);
+      if constexpr (kUpper && kLower)
+        writeSpans(count, colour_, pixels_ + upperLeft, pixels_ + upperRight, pixels_ + lowerLeft,
+                   pixels_ + lowerRight);
+      else if constexpr (kUpper)
+        writeSpans(count, colour_, pixels_ + upperLeft, pixels_ + upperRight);
+      else if constexpr (kLower)
+        writeSpans(count, colour_, pixels_ + lowerLeft, pixels_ + lowerRight);
       return;
     }
     // In locals: a store through the pixels could otherwise change the members, as far as
@@ -492,7 +552,7 @@ class OutlineWalk {
       for (Pixel* const end = start + count * stride; start != end; start += stride)
         *start = colour;
     } else {
-      writeSpan(start, count, colour_);
+      writeSpans(count, colour_, start);
     }
   }
 
