@@ -377,6 +377,95 @@ struct Lines {
   std::int64_t lastLine;
 };
 
+// The tiles a walk's block of lines wrote, marked from the insets it kept: its own small
+// object, called out of line once a block, so that the walk's loop keeps the registers it
+// has without marks.
+template <bool kColumns>
+struct BandMarker {
+  TileMarks marks;
+  std::int64_t left;
+  std::int64_t width;
+  std::int64_t clipFirst;
+  std::int64_t clipLast;
+  std::int64_t safeInset;
+
+  // Marks the bands of the block of n lines whose insets are inset[0..n-1] (inset[-1] that
+  // of the line before), its upper images from surface line firstY down, its lower images
+  // from rowSum - firstY up.
+  template <bool kUpper, bool kLower>
+  [[gnu::noinline]] void markBlock(const std::int64_t* inset, std::int64_t n, std::int64_t firstY,
+                                   std::int64_t rowSum) const {
+    const auto openOf = [inset](std::int64_t i) { return std::max(inset[i], inset[i - 1] - 1); };
+    constexpr std::int64_t kLastRow = (kColumns ? TileGrid::kTileWidth : TileGrid::kTileHeight) - 1;
+    // A band of the upper images ends at its last row, one of the lower images (which go
+    // up the surface) at its first.
+    for (std::int64_t first = 0; kUpper && first < n;) {
+      const std::int64_t y = firstY + first;
+      const std::int64_t last = std::min(n - 1, first + (kLastRow - (y & kLastRow)));
+      markBand(y, inset[last], openOf(first));
+      first = last + 1;
+    }
+    for (std::int64_t first = 0; kLower && first < n;) {
+      const std::int64_t y = rowSum - (firstY + first);
+      const std::int64_t last = std::min(n - 1, first + (y & kLastRow));
+      markBand(y, inset[last], openOf(first));
+      first = last + 1;
+    }
+  }
+
+  // Marks the band of surface row y whose rows' outlines in the left quarter run from column
+  // `inset` (of its last row) to column `open` (of its first), and their mirror images; with
+  // kColumns, the band of columns and the runs down them.
+  void markBand(std::int64_t y, std::int64_t inset, std::int64_t open) const {
+    std::uint8_t* const tiles = kColumns ? marks.column(y) : marks.row(y);
+    std::int64_t leftFirst = left + inset, leftLast = left + open;
+    std::int64_t rightFirst = left + width - 1 - open;
+    std::int64_t rightLast = left + width - 1 - inset;
+    const bool meet = rightFirst <= leftLast + 1;
+    // Most bands lie within the surface's columns, as their widest row does.
+    if (inset < safeInset) [[unlikely]] {
+      leftFirst = std::max(leftFirst, clipFirst);
+      leftLast = std::min(leftLast, clipLast);
+      rightFirst = std::max(rightFirst, clipFirst);
+      rightLast = std::min(rightLast, clipLast);
+      if (meet) {
+        if (leftFirst <= rightLast) markRun(tiles, leftFirst, rightLast);
+        return;
+      }
+      if (leftFirst <= leftLast) markRun(tiles, leftFirst, leftLast);
+      if (rightFirst <= rightLast) markRun(tiles, rightFirst, rightLast);
+      return;
+    }
+    if (meet) {
+      markRun(tiles, leftFirst, rightLast);
+    } else {
+      markRun(tiles, leftFirst, leftLast);
+      markRun(tiles, rightFirst, rightLast);
+    }
+  }
+
+  // The tiles of columns first..last (first <= last) of the surface; with kColumns, of rows
+  // first..last down the column of tiles at `tiles`.
+  void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) const {
+    if constexpr (kColumns) {
+      // A run down a band of four columns mostly meets one or two tiles: its first and last
+      // are stored outright (the same tile when it meets one), and only longer runs loop.
+      const std::int64_t columns = marks.columns;
+      std::uint8_t* const top =
+          tiles + TileGrid::at(std::int64_t{0}, first >> TileGrid::kRowShift, columns);
+      std::uint8_t* const bottom =
+          tiles + TileGrid::at(std::int64_t{0}, last >> TileGrid::kRowShift, columns);
+      *top = 1;
+      *bottom = 1;
+      for (std::uint8_t* at = top + columns; at < bottom; at += columns)
+        *at = 1;
+      return;
+    }
+    const std::int64_t firstTile = first >> TileGrid::kColumnShift;
+    TileGrid::markRun(tiles + firstTile, (last >> TileGrid::kColumnShift) - firstTile + 1);
+  }
+};
+
 // The walk down the upper half, row by row, with each row's mirror image in the lower half.
 // A row's outline is its inside span [inset, w - 1 - inset] where the row above leaves it
 // open: [inset, open] and the mirror image of that, or the whole span when the two meet.
@@ -403,7 +492,9 @@ class OutlineWalk {
         lowerRow_((lines.box.top + lines.box.height - 1 - first) * alongStride()),
         cursor_(ellipse, first - 1) {
     if constexpr (kMark)
-      marking_ = {marks, lines.box.top + first, 2 * lines.box.top + lines.box.height - 1};
+      marking_ = {{marks, left_, width_, clipFirst_, clipLast_, safeInset_},
+                  lines.box.top + first,
+                  2 * lines.box.top + lines.box.height - 1};
     above_ = cursor_.inset();
     cursor_.next();
     inset_ = cursor_.inset();
@@ -418,9 +509,11 @@ class OutlineWalk {
       if constexpr (kMark) marking_.upperY += count;
     } else {
       // The insets of a block of rows, after the inset of the row above it; the bands are
-      // marked from them once the block is written.
+      // marked from them once the block is written, by a copy of the marker that the walk's
+      // own state never shares memory with.
       constexpr std::int64_t kBlock = 128;
       std::int64_t insets[kBlock + 1];
+      const BandMarker<kColumns> marker = marking_.marker;
       while (count > 0) {
         const std::int64_t n = std::min(count, kBlock);
         const std::int64_t firstY = marking_.upperY;
@@ -428,26 +521,7 @@ class OutlineWalk {
         rows<kUpper, kLower>(n, insets + 1);
         count -= n;
         marking_.upperY += n;
-        const std::int64_t* const inset = insets + 1;
-        const auto openOf = [inset](std::int64_t i) {
-          return std::max(inset[i], inset[i - 1] - 1);
-        };
-        constexpr std::int64_t kLastRow =
-            (kColumns ? TileGrid::kTileWidth : TileGrid::kTileHeight) - 1;
-        // A band of the upper images ends at its last row, one of the lower images (which go
-        // up the surface) at its first.
-        for (std::int64_t first = 0; kUpper && first < n;) {
-          const std::int64_t y = firstY + first;
-          const std::int64_t last = std::min(n - 1, first + (kLastRow - (y & kLastRow)));
-          markBand(y, inset[last], openOf(first));
-          first = last + 1;
-        }
-        for (std::int64_t first = 0; kLower && first < n;) {
-          const std::int64_t y = marking_.rowSum - (firstY + first);
-          const std::int64_t last = std::min(n - 1, first + (y & kLastRow));
-          markBand(y, inset[last], openOf(first));
-          first = last + 1;
-        }
+        marker.template markBlock<kUpper, kLower>(insets + 1, n, firstY, marking_.rowSum);
       }
     }
   }
@@ -556,58 +630,6 @@ class OutlineWalk {
     }
   }
 
-  // Marks the band of surface row y whose rows' outlines in the left quarter run from column
-  // `inset` (of its last row) to column `open` (of its first), and their mirror images; with
-  // kColumns, the band of columns and the runs down them.
-  void markBand(std::int64_t y, std::int64_t inset, std::int64_t open) {
-    std::uint8_t* const tiles = kColumns ? marking_.marks.column(y) : marking_.marks.row(y);
-    std::int64_t leftFirst = left_ + inset, leftLast = left_ + open;
-    std::int64_t rightFirst = left_ + width_ - 1 - open;
-    std::int64_t rightLast = left_ + width_ - 1 - inset;
-    const bool meet = rightFirst <= leftLast + 1;
-    // Most bands lie within the surface's columns, as their widest row does.
-    if (inset < safeInset_) [[unlikely]] {
-      leftFirst = std::max(leftFirst, clipFirst_);
-      leftLast = std::min(leftLast, clipLast_);
-      rightFirst = std::max(rightFirst, clipFirst_);
-      rightLast = std::min(rightLast, clipLast_);
-      if (meet) {
-        if (leftFirst <= rightLast) markRun(tiles, leftFirst, rightLast);
-        return;
-      }
-      if (leftFirst <= leftLast) markRun(tiles, leftFirst, leftLast);
-      if (rightFirst <= rightLast) markRun(tiles, rightFirst, rightLast);
-      return;
-    }
-    if (meet) {
-      markRun(tiles, leftFirst, rightLast);
-    } else {
-      markRun(tiles, leftFirst, leftLast);
-      markRun(tiles, rightFirst, rightLast);
-    }
-  }
-
-  // The tiles of columns first..last (first <= last) of the surface; with kColumns, of rows
-  // first..last down the column of tiles at `tiles`.
-  void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {
-    if constexpr (kColumns) {
-      // A run down a band of four columns mostly meets one or two tiles: its first and last
-      // are stored outright (the same tile when it meets one), and only longer runs loop.
-      const std::int64_t columns = marking_.marks.columns;
-      std::uint8_t* const top =
-          tiles + TileGrid::at(std::int64_t{0}, first >> TileGrid::kRowShift, columns);
-      std::uint8_t* const bottom =
-          tiles + TileGrid::at(std::int64_t{0}, last >> TileGrid::kRowShift, columns);
-      *top = 1;
-      *bottom = 1;
-      for (std::uint8_t* at = top + columns; at < bottom; at += columns)
-        *at = 1;
-      return;
-    }
-    const std::int64_t firstTile = first >> TileGrid::kColumnShift;
-    TileGrid::markRun(tiles + firstTile, (last >> TileGrid::kColumnShift) - firstTile + 1);
-  }
-
   Pixel* const pixels_;
   const std::int64_t stride_;
   const std::int64_t width_;
@@ -624,10 +646,10 @@ class OutlineWalk {
   std::int64_t above_ = 0;
   std::int64_t inset_ = 0;
   std::int64_t written_ = 0;
-  // Marking: the map, the surface row of the next row's upper image, and the sum of the
+  // Marking: the marker, the surface row of the next row's upper image, and the sum of the
   // surface rows of a row's two images. A walk without marks carries none of it.
   struct Marking {
-    TileMarks marks;
+    BandMarker<kColumns> marker;
     std::int64_t upperY = 0;
     std::int64_t rowSum = 0;
   };
