@@ -395,21 +395,31 @@ struct BandMarker {
   template <bool kUpper, bool kLower>
   [[gnu::noinline]] void markBlock(const std::int64_t* inset, std::int64_t n, std::int64_t firstY,
                                    std::int64_t rowSum) const {
+    // In a local copy: a mark is a byte stored, which for all the compiler knows could change
+    // the marker, and its members would be loaded again for every band.
+    const BandMarker self = *this;
     const auto openOf = [inset](std::int64_t i) { return std::max(inset[i], inset[i - 1] - 1); };
     constexpr std::int64_t kLastRow = (kColumns ? TileGrid::kTileWidth : TileGrid::kTileHeight) - 1;
     // A band of the upper images ends at its last row, one of the lower images (which go
-    // up the surface) at its first.
-    for (std::int64_t first = 0; kUpper && first < n;) {
-      const std::int64_t y = firstY + first;
-      const std::int64_t last = std::min(n - 1, first + (kLastRow - (y & kLastRow)));
-      markBand(y, inset[last], openOf(first));
-      first = last + 1;
+    // up the surface) at its first; after the first band of the block, each is whole.
+    if constexpr (kUpper) {
+      std::int64_t first = 0, last = std::min(n - 1, kLastRow - (firstY & kLastRow));
+      for (;;) {
+        self.markBand(firstY + first, inset[last], openOf(first));
+        first = last + 1;
+        if (first >= n) break;
+        last = std::min(n - 1, first + kLastRow);
+      }
     }
-    for (std::int64_t first = 0; kLower && first < n;) {
-      const std::int64_t y = rowSum - (firstY + first);
-      const std::int64_t last = std::min(n - 1, first + (y & kLastRow));
-      markBand(y, inset[last], openOf(first));
-      first = last + 1;
+    if constexpr (kLower) {
+      const std::int64_t lowerY = rowSum - firstY;
+      std::int64_t first = 0, last = std::min(n - 1, lowerY & kLastRow);
+      for (;;) {
+        self.markBand(lowerY - first, inset[last], openOf(first));
+        first = last + 1;
+        if (first >= n) break;
+        last = std::min(n - 1, first + kLastRow);
+      }
     }
   }
 
