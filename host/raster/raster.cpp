@@ -754,8 +754,13 @@ std::int64_t outlineLines(Framebuffer<Pixel>& target, const Lines& lines, Pixel 
   if (columns.first <= leftMiddle)
     meeting = rowsMeeting(transposed, columns.first, std::min(columns.last, leftMiddle));
   if (columns.last >= rightMiddle) {
+    // The right quarter's columns mirrored into the left half; when they are the left
+    // quarter's own, as for a figure clipped alike on both sides or not at all, so is the run.
+    const std::int64_t a = w - 1 - columns.last, b = w - 1 - std::max(columns.first, rightMiddle);
     const Span right =
-        rowsMeeting(transposed, w - 1 - columns.last, w - 1 - std::max(columns.first, rightMiddle));
+        columns.first <= leftMiddle && a == columns.first && b == std::min(columns.last, leftMiddle)
+            ? meeting
+            : rowsMeeting(transposed, a, b);
     meeting = meeting.length() == 0
                   ? right
                   : Span{std::min(meeting.first, right.first), std::max(meeting.last, right.last)};
