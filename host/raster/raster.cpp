@@ -32,9 +32,11 @@
 // the rows' outlines of a quarter form one run of columns, from the inset of the band's last
 // row to the open end of its first, so two runs (one where they meet), clipped to the
 // surface, hold exactly the band's written pixels; along columns, the bands are the columns
-// of tiles and the runs go down them. A walk without marks is compiled without
-// any of it; the Cursor's steps are forced inline, since with both walks in one unit the
-// compiler would otherwise leave them out of line and slow the plain walk down.
+// of tiles and the runs go down them. The bands are marked out of line, by a BandMarker of
+// their own once a block, so that the walk's loop keeps its registers; a walk without marks
+// is compiled without any of it. The Cursor's steps are forced inline, since with both walks
+// in one unit the compiler would otherwise leave them out of line and slow the plain walk
+// down.
 
 #include "host/raster/raster.h"
 
