@@ -32,9 +32,11 @@
 // the rows' outlines of a quarter form one run of columns, from the inset of the band's last
 // row to the open end of its first, so two runs (one where they meet), clipped to the
 // surface, hold exactly the band's written pixels; along columns, the bands are the columns
-// of tiles and the runs go down them. A walk without marks is compiled without
-// any of it; the Cursor's steps are forced inline, since with both walks in one unit the
-// compiler would otherwise leave them out of line and slow the plain walk down.
+// of tiles and the runs go down them. The bands are marked out of line, by a BandMarker of
+// their own once a block, so that the walk's loop keeps its registers; a walk without marks
+// is compiled without any of it. The Cursor's steps are forced inline, since with both walks
+// in one unit the compiler would otherwise leave them out of line and slow the plain walk
+// down.
 
 #include "host/raster/raster.h"
 
@@ -88,16 +90,73 @@ Span intersect(Span a, Span b) {
   return {std::max(a.first, b.first), std::min(a.last, b.last)};
 }
 
-// Most outline spans are a few pixels long, too short for a library fill or a vectorised
-// loop to pay for its set-up: those are written one by one, inline.
-template <class Pixel>
-[[gnu::always_inline]] inline void writeSpan(Pixel* start, std::int64_t count, Pixel colour) {
+// Pixels in groups of two or four, stored at any pixel boundary.
+typedef std::uint32_t TwoColours __attribute__((vector_size(8), aligned(4)));
+typedef std::uint32_t FourColours __attribute__((vector_size(16), aligned(4)));
+
+// The group's pixels from `at` on. Through the typedefs, which allow any pixel boundary; a
+// type deduced from a group would not.
+[[gnu::always_inline]] inline void store(std::uint32_t* at, TwoColours group) {
+  *reinterpret_cast<TwoColours*>(at) = group;
+}
+[[gnu::always_inline]] inline void store(std::uint32_t* at, FourColours group) {
+  *reinterpret_cast<FourColours*>(at) = group;
+}
+
+// Writes spans of the same 1..15 pixels from each start on, as a few stores of a group of
+// pixels each: one group from either end, which overlap in the middle (the same colour
+// written twice there) and between them hold the whole span; above eight, two groups from
+// either end. Most outline spans are this short, and a loop costs a step and a test a pixel,
+// a library fill or a vectorised loop more to set up than the span takes. The length is
+// tested once for all the spans.
+template <class... Starts>
+[[gnu::always_inline]] inline void writeShortSpans(std::int64_t count, std::uint32_t colour,
+                                                   Starts... starts) {
+  if (count >= 4) {
+    const FourColours four = {colour, colour, colour, colour};
+    (store(starts, four), ...);
+    (store(starts + count - 4, four), ...);
+    if (count > 8) {
+      (store(starts + 4, four), ...);
+      (store(starts + count - 8, four), ...);
+    }
+  } else if (count >= 2) {
+    const TwoColours two = {colour, colour};
+    (store(starts, two), ...);
+    (store(starts + count - 2, two), ...);
+  } else {
+    ((*starts = colour), ...);
+  }
+}
+template <class... Starts>
+[[gnu::always_inline]] inline void writeShortSpans(std::int64_t count, std::uint8_t colour,
+                                                   Starts... starts) {
+  const auto store = [](std::uint8_t* at, auto group) { std::memcpy(at, &group, sizeof group); };
+  if (count >= 8) {
+    const std::uint64_t eight = colour * std::uint64_t{0x0101010101010101};
+    (store(starts, eight), ...);
+    (store(starts + count - 8, eight), ...);
+  } else if (count >= 4) {
+    const std::uint32_t four = colour * std::uint32_t{0x01010101};
+    (store(starts, four), ...);
+    (store(starts + count - 4, four), ...);
+  } else if (count >= 2) {
+    const auto two = static_cast<std::uint16_t>(colour * 0x0101u);
+    (store(starts, two), ...);
+    (store(starts + count - 2, two), ...);
+  } else {
+    ((*starts = colour), ...);
+  }
+}
+
+// Spans of the same count >= 1 pixels from each start on: long ones by the library's fill.
+template <class Pixel, class... Starts>
+[[gnu::always_inline]] inline void writeSpans(std::int64_t count, Pixel colour, Starts... starts) {
   if (count >= 16) {
-    std::fill(start, start + count, colour);
+    (std::fill(starts, starts + count, colour), ...);
     return;
   }
-  for (std::int64_t x = 0; x < count; ++x)
-    start[x] = colour;
+  writeShortSpans(count, colour, starts...);
 }
 
 // One column of `rows` pixels from index first of the framebuffer's pixels down, and the same
@@ -320,6 +379,105 @@ struct Lines {
   std::int64_t lastLine;
 };
 
+// The tiles a walk's block of lines wrote, marked from the insets it kept: its own small
+// object, called out of line once a block, so that the walk's loop keeps the registers it
+// has without marks.
+template <bool kColumns>
+struct BandMarker {
+  TileMarks marks;
+  std::int64_t left;
+  std::int64_t width;
+  std::int64_t clipFirst;
+  std::int64_t clipLast;
+  std::int64_t safeInset;
+
+  // Marks the bands of the block of n lines whose insets are inset[0..n-1] (inset[-1] that
+  // of the line before), its upper images from surface line firstY down, its lower images
+  // from rowSum - firstY up.
+  template <bool kUpper, bool kLower>
+  [[gnu::noinline]] void markBlock(const std::int64_t* inset, std::int64_t n, std::int64_t firstY,
+                                   std::int64_t rowSum) const {
+    // In a local copy: a mark is a byte stored, which for all the compiler knows could change
+    // the marker, and its members would be loaded again for every band.
+    const BandMarker self = *this;
+    const auto openOf = [inset](std::int64_t i) { return std::max(inset[i], inset[i - 1] - 1); };
+    constexpr std::int64_t kLastRow = (kColumns ? TileGrid::kTileWidth : TileGrid::kTileHeight) - 1;
+    // A band of the upper images ends at its last row, one of the lower images (which go
+    // up the surface) at its first; after the first band of the block, each is whole.
+    if constexpr (kUpper) {
+      std::int64_t first = 0, last = std::min(n - 1, kLastRow - (firstY & kLastRow));
+      for (;;) {
+        self.markBand(firstY + first, inset[last], openOf(first));
+        first = last + 1;
+        if (first >= n) break;
+        last = std::min(n - 1, first + kLastRow);
+      }
+    }
+    if constexpr (kLower) {
+      const std::int64_t lowerY = rowSum - firstY;
+      std::int64_t first = 0, last = std::min(n - 1, lowerY & kLastRow);
+      for (;;) {
+        self.markBand(lowerY - first, inset[last], openOf(first));
+        first = last + 1;
+        if (first >= n) break;
+        last = std::min(n - 1, first + kLastRow);
+      }
+    }
+  }
+
+  // Marks the band of surface row y whose rows' outlines in the left quarter run from column
+  // `inset` (of its last row) to column `open` (of its first), and their mirror images; with
+  // kColumns, the band of columns and the runs down them.
+  void markBand(std::int64_t y, std::int64_t inset, std::int64_t open) const {
+    std::uint8_t* const tiles = kColumns ? marks.column(y) : marks.row(y);
+    std::int64_t leftFirst = left + inset, leftLast = left + open;
+    std::int64_t rightFirst = left + width - 1 - open;
+    std::int64_t rightLast = left + width - 1 - inset;
+    const bool meet = rightFirst <= leftLast + 1;
+    // Most bands lie within the surface's columns, as their widest row does.
+    if (inset < safeInset) [[unlikely]] {
+      leftFirst = std::max(leftFirst, clipFirst);
+      leftLast = std::min(leftLast, clipLast);
+      rightFirst = std::max(rightFirst, clipFirst);
+      rightLast = std::min(rightLast, clipLast);
+      if (meet) {
+        if (leftFirst <= rightLast) markRun(tiles, leftFirst, rightLast);
+        return;
+      }
+      if (leftFirst <= leftLast) markRun(tiles, leftFirst, leftLast);
+      if (rightFirst <= rightLast) markRun(tiles, rightFirst, rightLast);
+      return;
+    }
+    if (meet) {
+      markRun(tiles, leftFirst, rightLast);
+    } else {
+      markRun(tiles, leftFirst, leftLast);
+      markRun(tiles, rightFirst, rightLast);
+    }
+  }
+
+  // The tiles of columns first..last (first <= last) of the surface; with kColumns, of rows
+  // first..last down the column of tiles at `tiles`.
+  void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) const {
+    if constexpr (kColumns) {
+      // A run down a band of four columns mostly meets one or two tiles: its first and last
+      // are stored outright (the same tile when it meets one), and only longer runs loop.
+      const std::int64_t columns = marks.columns;
+      std::uint8_t* const top =
+          tiles + TileGrid::at(std::int64_t{0}, first >> TileGrid::kRowShift, columns);
+      std::uint8_t* const bottom =
+          tiles + TileGrid::at(std::int64_t{0}, last >> TileGrid::kRowShift, columns);
+      *top = 1;
+      *bottom = 1;
+      for (std::uint8_t* at = top + columns; at < bottom; at += columns)
+        *at = 1;
+      return;
+    }
+    const std::int64_t firstTile = first >> TileGrid::kColumnShift;
+    TileGrid::markRun(tiles + firstTile, (last >> TileGrid::kColumnShift) - firstTile + 1);
+  }
+};
+
 // The walk down the upper half, row by row, with each row's mirror image in the lower half.
 // A row's outline is its inside span [inset, w - 1 - inset] where the row above leaves it
 // open: [inset, open] and the mirror image of that, or the whole span when the two meet.
@@ -346,7 +504,9 @@ class OutlineWalk {
         lowerRow_((lines.box.top + lines.box.height - 1 - first) * alongStride()),
         cursor_(ellipse, first - 1) {
     if constexpr (kMark)
-      marking_ = {marks, lines.box.top + first, 2 * lines.box.top + lines.box.height - 1};
+      marking_ = {{marks, left_, width_, clipFirst_, clipLast_, safeInset_},
+                  lines.box.top + first,
+                  2 * lines.box.top + lines.box.height - 1};
     above_ = cursor_.inset();
     cursor_.next();
     inset_ = cursor_.inset();
@@ -361,9 +521,11 @@ class OutlineWalk {
       if constexpr (kMark) marking_.upperY += count;
     } else {
       // The insets of a block of rows, after the inset of the row above it; the bands are
-      // marked from them once the block is written.
+      // marked from them once the block is written, by a copy of the marker that the walk's
+      // own state never shares memory with.
       constexpr std::int64_t kBlock = 128;
       std::int64_t insets[kBlock + 1];
+      const BandMarker<kColumns> marker = marking_.marker;
       while (count > 0) {
         const std::int64_t n = std::min(count, kBlock);
         const std::int64_t firstY = marking_.upperY;
@@ -371,26 +533,7 @@ class OutlineWalk {
         rows<kUpper, kLower>(n, insets + 1);
         count -= n;
         marking_.upperY += n;
-        const std::int64_t* const inset = insets + 1;
-        const auto openOf = [inset](std::int64_t i) {
-          return std::max(inset[i], inset[i - 1] - 1);
-        };
-        constexpr std::int64_t kLastRow =
-            (kColumns ? TileGrid::kTileWidth : TileGrid::kTileHeight) - 1;
-        // A band of the upper images ends at its last row, one of the lower images (which go
-        // up the surface) at its first.
-        for (std::int64_t first = 0; kUpper && first < n;) {
-          const std::int64_t y = firstY + first;
-          const std::int64_t last = std::min(n - 1, first + (kLastRow - (y & kLastRow)));
-          markBand(y, inset[last], openOf(first));
-          first = last + 1;
-        }
-        for (std::int64_t first = 0; kLower && first < n;) {
-          const std::int64_t y = marking_.rowSum - (firstY + first);
-          const std::int64_t last = std::min(n - 1, first + (y & kLastRow));
-          markBand(y, inset[last], openOf(first));
-          first = last + 1;
-        }
+        marker.template markBlock<kUpper, kLower>(insets + 1, n, firstY, marking_.rowSum);
       }
     }
   }
@@ -461,10 +604,13 @@ class OutlineWalk {
                                         std::int64_t lowerLeft, std::int64_t lowerRight,
                                         std::int64_t count) {
     if (!kColumns) {
-      if (kUpper) writeSpan(pixels_ + upperLeft, count, colour_);
-      if (kUpper) writeSpan(pixels_ + upperRight, count, colour_);
-      if (kLower) writeSpan(pixels_ + lowerLeft, count, colour_);
-      if (kLower) writeSpan(pixels_ + lowerRight, count, colour_);
+      if constexpr (kUpper && kLower)
+        writeSpans(count, colour_, pixels_ + upperLeft, pixels_ + upperRight, pixels_ + lowerLeft,
+                   pixels_ + lowerRight);
+      else if constexpr (kUpper)
+        writeSpans(count, colour_, pixels_ + upperLeft, pixels_ + upperRight);
+      else if constexpr (kLower)
+        writeSpans(count, colour_, pixels_ + lowerLeft, pixels_ + lowerRight);
       return;
     }
     // In locals: a store through the pixels could otherwise change the members, as far as
@@ -492,55 +638,8 @@ class OutlineWalk {
       for (Pixel* const end = start + count * stride; start != end; start += stride)
         *start = colour;
     } else {
-      writeSpan(start, count, colour_);
+      writeSpans(count, colour_, start);
     }
-  }
-
-  // Marks the band of surface row y whose rows' outlines in the left quarter run from column
-  // `inset` (of its last row) to column `open` (of its first), and their mirror images; with
-  // kColumns, the band of columns and the runs down them.
-  void markBand(std::int64_t y, std::int64_t inset, std::int64_t open) {
-    std::uint8_t* const tiles = kColumns ? marking_.marks.column(y) : marking_.marks.row(y);
-    std::int64_t leftFirst = left_ + inset, leftLast = left_ + open;
-    std::int64_t rightFirst = left_ + width_ - 1 - open;
-    std::int64_t rightLast = left_ + width_ - 1 - inset;
-    const bool meet = rightFirst <= leftLast + 1;
-    // Most bands lie within the surface's columns, as their widest row does.
-    if (inset < safeInset_) [[unlikely]] {
-      leftFirst = std::max(leftFirst, clipFirst_);
-      leftLast = std::min(leftLast, clipLast_);
-      rightFirst = std::max(rightFirst, clipFirst_);
-      rightLast = std::min(rightLast, clipLast_);
-      if (meet) {
-        if (leftFirst <= rightLast) markRun(tiles, leftFirst, rightLast);
-        return;
-      }
-      if (leftFirst <= leftLast) markRun(tiles, leftFirst, leftLast);
-      if (rightFirst <= rightLast) markRun(tiles, rightFirst, rightLast);
-      return;
-    }
-    if (meet) {
-      markRun(tiles, leftFirst, rightLast);
-    } else {
-      markRun(tiles, leftFirst, leftLast);
-      markRun(tiles, rightFirst, rightLast);
-    }
-  }
-
-  // The tiles of columns first..last (first <= last) of the surface; with kColumns, of rows
-  // first..last down the column of tiles at `tiles`.
-  void markRun(std::uint8_t* tiles, std::int64_t first, std::int64_t last) {
-    if constexpr (kColumns) {
-      const std::int64_t columns = marking_.marks.columns;
-      std::uint8_t* const end =
-          tiles + TileGrid::at(std::int64_t{0}, (last >> TileGrid::kRowShift) + 1, columns);
-      for (tiles += TileGrid::at(std::int64_t{0}, first >> TileGrid::kRowShift, columns);
-           tiles != end; tiles += columns)
-        *tiles = 1;
-      return;
-    }
-    const std::int64_t firstTile = first >> TileGrid::kColumnShift;
-    TileGrid::markRun(tiles + firstTile, (last >> TileGrid::kColumnShift) - firstTile + 1);
   }
 
   Pixel* const pixels_;
@@ -559,10 +658,10 @@ class OutlineWalk {
   std::int64_t above_ = 0;
   std::int64_t inset_ = 0;
   std::int64_t written_ = 0;
-  // Marking: the map, the surface row of the next row's upper image, and the sum of the
+  // Marking: the marker, the surface row of the next row's upper image, and the sum of the
   // surface rows of a row's two images. A walk without marks carries none of it.
   struct Marking {
-    TileMarks marks;
+    BandMarker<kColumns> marker;
     std::int64_t upperY = 0;
     std::int64_t rowSum = 0;
   };
@@ -657,8 +756,13 @@ std::int64_t outlineLines(Framebuffer<Pixel>& target, const Lines& lines, Pixel 
   if (columns.first <= leftMiddle)
     meeting = rowsMeeting(transposed, columns.first, std::min(columns.last, leftMiddle));
   if (columns.last >= rightMiddle) {
+    // The right quarter's columns mirrored into the left half; when they are the left
+    // quarter's own, as for a figure clipped alike on both sides or not at all, so is the run.
+    const std::int64_t a = w - 1 - columns.last, b = w - 1 - std::max(columns.first, rightMiddle);
     const Span right =
-        rowsMeeting(transposed, w - 1 - columns.last, w - 1 - std::max(columns.first, rightMiddle));
+        columns.first <= leftMiddle && a == columns.first && b == std::min(columns.last, leftMiddle)
+            ? meeting
+            : rowsMeeting(transposed, a, b);
     meeting = meeting.length() == 0
                   ? right
                   : Span{std::min(meeting.first, right.first), std::max(meeting.last, right.last)};

@@ -646,6 +646,46 @@ TEST(Raster, RgbFramebufferGetsTheSamePixels) {
   }
 }
 
+// Colour pixels are written in groups of two and four, from either end of a span: every
+// ellipse up to 40 × 40, whose rows hold spans of every length from 1 to past 16, gives the
+// same pixels as the byte surface (itself held to the reference above), with and without
+// marks, and writes nothing round its box.
+TEST(Raster, RgbEllipsesOfEverySmallSizeGetTheSamePixels) {
+  constexpr std::uint32_t kGround = 0x00123456, kColour = 0x00ABCDEF;
+  constexpr int kMargin = 3;
+  for (const BoxRule rule : {BoxRule::excludeRightBottom, BoxRule::includeBoth}) {
+    const int extra = rule == BoxRule::includeBoth ? 1 : 0;
+    for (int width = 1; width <= 40; ++width) {
+      for (int height = 1; height <= 40; ++height) {
+        const int surfaceWidth = width + 2 * kMargin, surfaceHeight = height + 2 * kMargin;
+        const Box box{kMargin, kMargin, kMargin + width - extra, kMargin + height - extra};
+        IndexFramebuffer index(surfaceWidth, surfaceHeight);
+        RgbFramebuffer plain(surfaceWidth, surfaceHeight, kGround);
+        RgbFramebuffer marked(surfaceWidth, surfaceHeight, kGround);
+        const int columns = TileGrid::columnsFor(surfaceWidth);
+        std::vector<std::uint8_t> tiles(
+            static_cast<std::size_t>(columns * TileGrid::rowsFor(surfaceHeight) + TileGrid::kSlack),
+            0);
+        const int written = frameEllipse(index, box, rule, std::uint8_t{1});
+        ASSERT_EQ(frameEllipse(plain, box, rule, kColour), written)
+            << describe(Figure::ellipse, box, rule);
+        ASSERT_EQ(frameEllipse(marked, box, rule, kColour, TileMarks{tiles.data(), columns}),
+                  written)
+            << describe(Figure::ellipse, box, rule);
+        for (int y = 0; y < surfaceHeight; ++y) {
+          for (int x = 0; x < surfaceWidth; ++x) {
+            const std::uint32_t expected = index.at(x, y) != 0 ? kColour : kGround;
+            ASSERT_EQ(plain.at(x, y), expected)
+                << describe(Figure::ellipse, box, rule) << " at " << x << ", " << y;
+            ASSERT_EQ(marked.at(x, y), expected)
+                << describe(Figure::ellipse, box, rule) << " marked, at " << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Drawing over existing pixels changes only the outline's pixels.
 TEST(Raster, OutlinesLeaveTheInsideAndTheGroundAlone) {
   for (const Figure figure : {Figure::rectangle, Figure::ellipse}) {
