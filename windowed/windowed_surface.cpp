@@ -19,7 +19,7 @@ void WindowedSurface::replacePen(std::uint32_t colour) {
 }
 
 void WindowedSurface::plotOutOfForce(int x, int y) {
-  system_.plot(pixels_, x, y);
+  system_.setPixel(pixels_, x, y, pixels_.colour());
 }
 
 }  // namespace kolra::windowed

@@ -197,10 +197,6 @@ DirectPixels& System::directPixels(HDC dc) {
   return *direct.emplace_back(new DirectPixels(dc));
 }
 
-void System::plotOutOfForce(DirectPixels& direct, int x, int y) {
-  setPixel(direct, x, y, direct.colour());
-}
-
 COLORREF System::setPixel(DirectPixels& direct, int x, int y, COLORREF colour) {
   const COLORREF result = setPixel(direct.dc(), x, y, colour);
   // Back in force for the window as it is now, unless every pixel must be traced.

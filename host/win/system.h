@@ -184,7 +184,7 @@ class System : public screen::FrameSource {
   // force, else through the call above.
   void plot(DirectPixels& direct, int x, int y) {
     if (!direct.plot(x, y)) [[unlikely]]
-      plotOutOfForce(direct, x, y);
+      setPixel(direct, x, y, direct.colour());
   }
 
   // Frame composition (frame.cpp): the FrameSource of the screen, the menu bar above the
@@ -193,7 +193,6 @@ class System : public screen::FrameSource {
   screen::Frame frameForSurface(int width, int height) override;
 
  private:
-  [[gnu::noinline]] void plotOutOfForce(DirectPixels& direct, int x, int y);
   friend class Inspector;  // the probes of tests and the render tool (probes.h)
 
   struct WindowClass;
